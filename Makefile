@@ -1,0 +1,48 @@
+# Marnik: set-up, build and test on Debian 12.
+# make test   install missing packages, build, run every test (ctest)
+# make fuzz   build the fuzz targets with clang and run each for FUZZ_TIME seconds
+# make bench  build the benchmarks (release) and run them
+
+PACKAGES   := $(shell grep -v '^\s*\#' debian-packages.txt | tr '\n' ' ')
+SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+JOBS       ?= $(shell nproc)
+FUZZ_TIME  ?= 30
+BUILD      := build
+
+.PHONY: all deps configure build test fuzz bench clean
+
+all: build
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+$(BUILD)/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARNIK_SANITIZE=ON
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARNIK_SANITIZE=ON
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure --no-label-summary -j $(JOBS)
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARNIK_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
+	bash fuzz/run_all.sh build-fuzz/fuzz $(FUZZ_TIME)
+
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARNIK_BENCH=ON
+	cmake --build build-bench -j $(JOBS) --target bench_all
+	bash bench/run_all.sh build-bench/bench
+
+clean:
+	rm -rf $(BUILD) build-fuzz build-bench

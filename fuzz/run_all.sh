@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs every fuzz target in $1 for $2 seconds each, with its seed corpus from fuzz/corpus/<target>.
+set -euo pipefail
+dir=$1; secs=${2:-30}
+here=$(cd "$(dirname "$0")" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch MARNIK_LOG_DIR=$scratch/log MARNIK_CONFIG_DIR=$scratch/config
+status=0
+for t in "$dir"/fuzz_*; do
+  [ -x "$t" ] || continue
+  name=$(basename "$t")
+  work=$scratch/corpus-$name; mkdir -p "$work"
+  seeds=()
+  [ -d "$here/corpus/$name" ] && seeds=("$here/corpus/$name")
+  echo "fuzz: $name for ${secs}s"
+  if ! (cd "$scratch" && "$t" -max_total_time="$secs" -rss_limit_mb=2048 -timeout=10 -max_len=65536 \
+          -print_final_stats=0 "$work" "${seeds[@]}" > "$scratch/$name.log" 2>&1); then
+    tail -n 60 "$scratch/$name.log"; status=1
+  else
+    grep -E '^(#[0-9]+ *DONE|Done)' "$scratch/$name.log" | tail -n 1 || true
+  fi
+done
+exit $status
