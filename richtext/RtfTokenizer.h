@@ -1,0 +1,54 @@
+// RTF tokenizer: splits RTF text into groups, control words, control symbols, \'hh bytes and text.
+// Works on a borrowed view, never allocates, never throws; every call consumes input.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace rtf {
+
+enum class TokenType {
+  End,            // no more input
+  GroupStart,     // "{"
+  GroupEnd,       // "}"
+  ControlWord,    // "\name" with an optional signed parameter; the one delimiting space is consumed
+  ControlSymbol,  // "\" and one non-letter character (not "'"), such as \~ \* \{ \} \\ \-
+  HexByte,        // "\'hh"
+  Text,           // a run of literal text without CR and LF (which RTF ignores)
+  Binary,         // the data of "\binN" (N bytes, clamped to the input)
+};
+
+struct Token {
+  TokenType type = TokenType::End;
+  std::string_view text;  // Text and Binary: the bytes; ControlWord: the name (letters only,
+                          // at most kMaxWordLength); ControlSymbol: the one character
+  bool hasParam = false;  // ControlWord: a parameter was given
+  int param = 0;          // ControlWord: the parameter, clamped to the int range
+  unsigned char byte = 0; // HexByte: the value (a missing or bad digit counts as 0)
+};
+
+class Tokenizer {
+ public:
+  static constexpr std::size_t kMaxWordLength = 32;  // longer names are cut (the rest is consumed)
+
+  explicit Tokenizer(std::string_view input) : m_in(input) {}
+
+  // The next token; TokenType::End at the end of the input.
+  Token Next();
+  // Skips the rest of the group whose "{" was the last group token read, up to and including
+  // its closing "}" (or the end of the input); \binN data is skipped as data.
+  void SkipGroup();
+
+  std::size_t Position() const { return m_pos; }
+  // Number of groups open at the current position ("}" beyond the first group does not go below 0).
+  int Depth() const { return m_depth; }
+
+ private:
+  Token ReadControl();
+
+  std::string_view m_in;
+  std::size_t m_pos = 0;
+  int m_depth = 0;
+};
+
+}  // namespace rtf
