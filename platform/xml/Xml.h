@@ -178,8 +178,12 @@ class Document {
  private:
   Document();
   void AdoptDetached(_xmlNode* node);
+  void Replace(_xmlDoc* doc);
+  void FreeAll();
   _xmlDoc* m_doc = nullptr;
+  // Roots of unattached subtrees made or unlinked here (may hold entries attached again since).
   std::vector<_xmlNode*> m_detached;
+  std::size_t m_detachedPruned = 0;
   friend class Node;
 };
 

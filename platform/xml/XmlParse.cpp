@@ -1,0 +1,330 @@
+// Hardened parsing of XML text into a Document.
+//
+// The tree is built by libxml2's SAX2 handlers with a few of them replaced:
+// - text is gathered in a growing buffer of our own and becomes one text node per run, which
+//   drops whitespace-only runs and lifts libxml2's 10 MB text-node limit without XML_PARSE_HUGE
+//   (the text of a run is still bounded by the size of the input);
+// - a document type declaration or any DTD declaration stops the parse and refuses the text,
+//   before an entity can be declared, so entity expansion and external entities cannot happen;
+// - errors are gathered instead of printed.
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <mutex>
+
+#include "platform/xml/Xml.h"
+
+namespace xml {
+
+namespace {
+
+const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+
+const char* const kDoctypeReason = "the file contains a document type declaration, which quiz files never have";
+
+struct ParseState {
+  xmlSAXHandler base{};  // libxml2's own handlers, called after ours
+  xmlChar* text = nullptr;
+  std::size_t textLen = 0;
+  std::size_t textCap = 0;
+  bool refused = false;
+  bool outOfMemory = false;
+  std::string firstError;
+  int firstErrorLine = 0;
+
+  ~ParseState() { xmlFree(text); }
+};
+
+thread_local int t_parsing = 0;
+xmlExternalEntityLoader g_previousLoader = nullptr;
+
+// While one of our parses runs nothing external is loaded; other users of libxml2 in the process
+// (stylesheet loading) keep the loader they had.
+xmlParserInputPtr DenyingEntityLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt) {
+  if (t_parsing > 0) {
+    if (ctxt != nullptr && ctxt->_private != nullptr) static_cast<ParseState*>(ctxt->_private)->refused = true;
+    return nullptr;
+  }
+  return g_previousLoader != nullptr ? g_previousLoader(url, id, ctxt) : nullptr;
+}
+
+void InstallEntityLoader() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    xmlInitParser();
+    g_previousLoader = xmlGetExternalEntityLoader();
+    xmlSetExternalEntityLoader(DenyingEntityLoader);
+  });
+}
+
+xmlParserCtxtPtr Ctxt(void* ctx) { return static_cast<xmlParserCtxtPtr>(ctx); }
+ParseState& State(void* ctx) { return *static_cast<ParseState*>(Ctxt(ctx)->_private); }
+
+bool AllXmlSpace(const xmlChar* s, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\n') return false;
+  }
+  return true;
+}
+
+// Turns the gathered text run into one text node under the current element.
+void FlushText(void* ctx) {
+  ParseState& st = State(ctx);
+  if (st.textLen == 0) return;
+  xmlParserCtxtPtr ctxt = Ctxt(ctx);
+  xmlNodePtr parent = ctxt->node;
+  if (parent == nullptr || AllXmlSpace(st.text, st.textLen)) {
+    st.textLen = 0;
+    return;
+  }
+  xmlNodePtr node = xmlNewDocTextLen(ctxt->myDoc, nullptr, 0);
+  if (node == nullptr) {
+    st.outOfMemory = true;
+    xmlStopParser(ctxt);
+    return;
+  }
+  xmlChar* content = st.text;
+  if (st.textCap > st.textLen + 1 + 4096) {
+    if (auto* shrunk = static_cast<xmlChar*>(xmlRealloc(content, st.textLen + 1))) content = shrunk;
+  }
+  content[st.textLen] = 0;
+  node->content = content;
+  node->line = static_cast<unsigned short>(ctxt->input ? std::min(ctxt->input->line, 65535) : 0);
+  st.text = nullptr;
+  st.textLen = st.textCap = 0;
+  node->parent = parent;
+  node->prev = parent->last;
+  if (parent->last != nullptr) {
+    parent->last->next = node;
+  } else {
+    parent->children = node;
+  }
+  parent->last = node;
+}
+
+void OnCharacters(void* ctx, const xmlChar* ch, int len) {
+  if (len <= 0) return;
+  ParseState& st = State(ctx);
+  const std::size_t n = static_cast<std::size_t>(len);
+  if (st.textLen + n + 1 > st.textCap) {
+    std::size_t cap = std::max<std::size_t>({st.textCap * 2, st.textLen + n + 1, 4096});
+    auto* grown = static_cast<xmlChar*>(xmlRealloc(st.text, cap));
+    if (grown == nullptr) {
+      st.outOfMemory = true;
+      xmlStopParser(Ctxt(ctx));
+      return;
+    }
+    st.text = grown;
+    st.textCap = cap;
+  }
+  std::memcpy(st.text + st.textLen, ch, n);
+  st.textLen += n;
+}
+
+void OnStartElementNs(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* URI, int nb_namespaces,
+                      const xmlChar** namespaces, int nb_attributes, int nb_defaulted, const xmlChar** attributes) {
+  FlushText(ctx);
+  State(ctx).base.startElementNs(ctx, localname, prefix, URI, nb_namespaces, namespaces, nb_attributes, nb_defaulted,
+                                 attributes);
+}
+
+void OnEndElementNs(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* URI) {
+  FlushText(ctx);
+  State(ctx).base.endElementNs(ctx, localname, prefix, URI);
+}
+
+void OnComment(void* ctx, const xmlChar* value) {
+  FlushText(ctx);
+  State(ctx).base.comment(ctx, value);
+}
+
+void OnProcessingInstruction(void* ctx, const xmlChar* target, const xmlChar* data) {
+  FlushText(ctx);
+  State(ctx).base.processingInstruction(ctx, target, data);
+}
+
+void OnCData(void* ctx, const xmlChar* value, int len) {
+  FlushText(ctx);
+  State(ctx).base.cdataBlock(ctx, value, len);
+}
+
+void OnReference(void* ctx, const xmlChar*) {
+  // Only declared entities reach here, and declarations are refused.
+  State(ctx).refused = true;
+  xmlStopParser(Ctxt(ctx));
+}
+
+void OnEndDocument(void* ctx) {
+  FlushText(ctx);
+  State(ctx).base.endDocument(ctx);
+}
+
+void Refuse(void* ctx) {
+  State(ctx).refused = true;
+  xmlStopParser(Ctxt(ctx));
+}
+
+void OnInternalSubset(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) { Refuse(ctx); }
+void OnEntityDecl(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) { Refuse(ctx); }
+void OnNotationDecl(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) { Refuse(ctx); }
+void OnAttributeDecl(void* ctx, const xmlChar*, const xmlChar*, int, int, const xmlChar*, xmlEnumerationPtr tree) {
+  xmlFreeEnumeration(tree);
+  Refuse(ctx);
+}
+void OnElementDecl(void* ctx, const xmlChar*, int, xmlElementContentPtr) { Refuse(ctx); }
+void OnUnparsedEntityDecl(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, const xmlChar*) { Refuse(ctx); }
+xmlParserInputPtr OnResolveEntity(void* ctx, const xmlChar*, const xmlChar*) {
+  Refuse(ctx);
+  return nullptr;
+}
+xmlEntityPtr OnGetParameterEntity(void* ctx, const xmlChar*) {
+  Refuse(ctx);
+  return nullptr;
+}
+
+void OnError(void* ctx, xmlErrorPtr err) {
+  if (err == nullptr || err->level < XML_ERR_ERROR) return;
+  ParseState& st = State(ctx);
+  if (!st.firstError.empty()) return;
+  st.firstError = err->message ? err->message : "unknown error";
+  while (!st.firstError.empty() && (st.firstError.back() == '\n' || st.firstError.back() == ' ')) st.firstError.pop_back();
+  st.firstErrorLine = err->line;
+}
+
+// The ASCII text of the XML declaration at the start of bytes (after a byte-order mark), in
+// UTF-8 or UTF-16 of either order; nullopt when there is none.
+std::optional<std::string> DeclarationData(std::string_view b) {
+  int step = 1;
+  std::size_t pos = 0;
+  auto at = [&](std::size_t i) -> unsigned char { return static_cast<unsigned char>(b[i]); };
+  if (b.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
+    pos = 3;
+  } else if (b.size() >= 2 && at(0) == 0xFF && at(1) == 0xFE) {
+    pos = 2, step = 2;
+  } else if (b.size() >= 2 && at(0) == 0xFE && at(1) == 0xFF) {
+    pos = 3, step = 2;
+  } else if (b.size() >= 2 && at(0) == '<' && at(1) == 0) {
+    step = 2;
+  } else if (b.size() >= 2 && at(0) == 0 && at(1) == '<') {
+    pos = 1, step = 2;
+  }
+  std::string ascii;
+  for (std::size_t i = pos; i < b.size() && ascii.size() < 512; i += step) {
+    if (step == 2) {
+      std::size_t other = (pos % 2 == 0) ? i + 1 : i - 1;
+      if (other >= b.size() || b[other] != 0) break;
+    }
+    ascii += b[i];
+    if (ascii.size() >= 2 && ascii.compare(ascii.size() - 2, 2, "?>") == 0) break;
+  }
+  if (ascii.size() < 9 || ascii.compare(0, 5, "<?xml") != 0) return std::nullopt;
+  char c = ascii[5];
+  if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return std::nullopt;
+  if (ascii.compare(ascii.size() - 2, 2, "?>") != 0) return std::nullopt;
+  std::string data = ascii.substr(6, ascii.size() - 8);
+  while (!data.empty() && (data.back() == ' ' || data.back() == '\t' || data.back() == '\r' || data.back() == '\n')) {
+    data.pop_back();
+  }
+  std::size_t first = data.find_first_not_of(" \t\r\n");
+  return first == std::string::npos ? std::string() : data.substr(first);
+}
+
+ParseResult Failure(std::uint32_t code, std::string reason, int line = 0) {
+  ParseResult r;
+  r.code = code;
+  r.reason = std::move(reason);
+  r.line = line;
+  return r;
+}
+
+struct ParsingScope {
+  ParsingScope() { ++t_parsing; }
+  ~ParsingScope() { --t_parsing; }
+};
+
+}  // namespace
+
+ParseResult Document::LoadXML(std::string_view bytes) {
+  InstallEntityLoader();
+  auto fail = [this](ParseResult r) {
+    Replace(xmlNewDoc(X("1.0")));
+    return r;
+  };
+  if (bytes.empty()) return fail(Failure(XML_E_PARSE, "the text is empty"));
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return fail(Failure(XML_E_PARSE, "the text is too large to parse"));
+
+  xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+  if (ctxt == nullptr) return fail(Failure(XML_E_FAIL, "out of memory"));
+  xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+
+  ParseState st;
+  st.base = *ctxt->sax;
+  xmlSAXHandler* sax = ctxt->sax;
+  sax->characters = OnCharacters;
+  sax->ignorableWhitespace = OnCharacters;
+  sax->startElementNs = OnStartElementNs;
+  sax->endElementNs = OnEndElementNs;
+  sax->startElement = nullptr;
+  sax->endElement = nullptr;
+  sax->comment = OnComment;
+  sax->processingInstruction = OnProcessingInstruction;
+  sax->cdataBlock = OnCData;
+  sax->reference = OnReference;
+  sax->endDocument = OnEndDocument;
+  sax->internalSubset = OnInternalSubset;
+  sax->externalSubset = OnInternalSubset;
+  sax->entityDecl = OnEntityDecl;
+  sax->notationDecl = OnNotationDecl;
+  sax->attributeDecl = OnAttributeDecl;
+  sax->elementDecl = OnElementDecl;
+  sax->unparsedEntityDecl = OnUnparsedEntityDecl;
+  sax->resolveEntity = OnResolveEntity;
+  sax->getParameterEntity = OnGetParameterEntity;
+  sax->serror = OnError;
+  sax->initialized = XML_SAX2_MAGIC;
+  ctxt->_private = &st;
+
+  {
+    ParsingScope scope;
+    xmlParseDocument(ctxt);
+  }
+
+  const bool ok = ctxt->wellFormed && ctxt->nsWellFormed && !st.refused && !st.outOfMemory && ctxt->myDoc != nullptr &&
+                  xmlDocGetRootElement(ctxt->myDoc) != nullptr;
+  xmlDocPtr doc = ctxt->myDoc;
+  ctxt->myDoc = nullptr;
+  ctxt->_private = nullptr;
+  xmlFreeParserCtxt(ctxt);
+
+  if (!ok) {
+    if (doc != nullptr) xmlFreeDoc(doc);
+    if (st.refused) return fail(Failure(XML_E_DTD_REFUSED, kDoctypeReason));
+    if (st.outOfMemory) return fail(Failure(XML_E_FAIL, "out of memory while parsing"));
+    std::string msg = st.firstError.empty() ? std::string("the document has no root element") : st.firstError;
+    return fail(Failure(XML_E_PARSE, "the text is not well-formed XML: " + msg, st.firstErrorLine));
+  }
+
+  // Keep the declaration as the document's first child, as a DOM shows it.
+  if (std::optional<std::string> decl = DeclarationData(bytes)) {
+    xmlNodePtr pi = xmlNewDocPI(doc, X("xml"), X(decl->c_str()));
+    if (pi == nullptr) {
+      xmlFreeDoc(doc);
+      return fail(Failure(XML_E_FAIL, "out of memory while parsing"));
+    }
+    if (doc->children != nullptr) {
+      xmlAddPrevSibling(doc->children, pi);
+    } else {
+      xmlAddChild(reinterpret_cast<xmlNodePtr>(doc), pi);
+    }
+  }
+  Replace(doc);
+  ParseResult r;
+  r.ok = true;
+  return r;
+}
+
+}  // namespace xml
