@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <mutex>
 
 #include "platform/xml/Xml.h"
@@ -233,6 +235,60 @@ std::optional<std::string> DeclarationData(std::string_view b) {
   return first == std::string::npos ? std::string() : data.substr(first);
 }
 
+// Which UTF-16 form bytes are in (by byte-order mark, or by "<" as the first character); 0 none,
+// 1 little-endian, 2 big-endian. bomLen receives the length of the mark.
+int Utf16Form(std::string_view b, std::size_t& bomLen) {
+  auto at = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
+  bomLen = 0;
+  if (b.size() >= 2 && at(0) == 0xFF && at(1) == 0xFE) return bomLen = 2, 1;
+  if (b.size() >= 2 && at(0) == 0xFE && at(1) == 0xFF) return bomLen = 2, 2;
+  if (b.size() >= 4 && at(0) == '<' && at(1) == 0 && at(2) != 0 && at(3) == 0) return 1;
+  if (b.size() >= 4 && at(0) == 0 && at(1) == '<' && at(2) == 0 && at(3) != 0) return 2;
+  return 0;
+}
+
+// UTF-16 to UTF-8; false on an odd length or a broken surrogate pair.
+bool Utf16ToUtf8(std::string_view b, bool bigEndian, std::string& out) {
+  if (b.size() % 2 != 0) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+  const std::size_t units = b.size() / 2;
+  out.clear();
+  out.reserve(units + units / 8 + 16);
+  auto unit = [&](std::size_t i) -> std::uint32_t {
+    return bigEndian ? (std::uint32_t{p[2 * i]} << 8) | p[2 * i + 1] : (std::uint32_t{p[2 * i + 1]} << 8) | p[2 * i];
+  };
+  for (std::size_t i = 0; i < units; ++i) {
+    std::uint32_t c = unit(i);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= units) return false;
+      const std::uint32_t lo = unit(i + 1);
+      if (lo < 0xDC00 || lo > 0xDFFF) return false;
+      c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
+      ++i;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return false;
+    }
+    if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return true;
+}
+
 ParseResult Failure(std::uint32_t code, std::string reason, int line = 0) {
   ParseResult r;
   r.code = code;
@@ -257,9 +313,25 @@ ParseResult Document::LoadXML(std::string_view bytes) {
   if (bytes.empty()) return fail(Failure(XML_E_PARSE, "the text is empty"));
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return fail(Failure(XML_E_PARSE, "the text is too large to parse"));
 
-  xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+  // UTF-16 is turned into UTF-8 here: libxml2 would read it through a converter, and on converted
+  // input it refuses a look-ahead beyond 10 MB, which one large base64 text node exceeds.
+  std::string utf8;
+  std::string_view text = bytes;
+  int options = XML_PARSE_NONET;
+  std::size_t bomLen = 0;
+  if (int form = Utf16Form(bytes, bomLen)) {
+    if (!Utf16ToUtf8(bytes.substr(bomLen), form == 2, utf8)) {
+      return fail(Failure(XML_E_PARSE, "the text is not valid UTF-16"));
+    }
+    if (utf8.size() > static_cast<std::size_t>(INT_MAX)) return fail(Failure(XML_E_PARSE, "the text is too large to parse"));
+    text = utf8;
+    options |= XML_PARSE_IGNORE_ENC;  // the declaration still names UTF-16
+  }
+  if (text.empty()) return fail(Failure(XML_E_PARSE, "the text is empty"));
+
+  xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
   if (ctxt == nullptr) return fail(Failure(XML_E_FAIL, "out of memory"));
-  xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+  xmlCtxtUseOptions(ctxt, options);
 
   ParseState st;
   st.base = *ctxt->sax;
