@@ -147,8 +147,10 @@ class Document {
   Document& operator=(const Document&) = delete;
 
   // Parses text (UTF-8, or UTF-16 with a byte-order mark, or what the declaration names), replacing
-  // the content. Hardened: no DTD, entities or network; a DOCTYPE is refused. Whitespace-only text
-  // nodes are dropped. On failure the document is left empty and the result says why.
+  // the content (handles to the old nodes become invalid). Hardened: no DTD, entities or network; a
+  // DOCTYPE is refused. Whitespace-only text nodes are dropped. A parsed XML declaration becomes the
+  // first child, a processing instruction "xml". On failure the document is left empty and the
+  // result says why.
   ParseResult LoadXML(std::string_view bytes);
   ParseResult Load(const std::string& path);
 
@@ -166,11 +168,14 @@ class Document {
   Node InsertBefore(Node child, Node ref);
   Node RemoveChild(Node child);
 
-  // "//QuestionList/*" style selection (XPath on the whole document).
+  // "//QuestionList/*" style selection (XPath on the whole document); an expression that is invalid
+  // or selects no node set throws XmlError{XML_E_INVALIDARG}.
   NodeList SelectNodes(std::string_view xpath) const;
   NodeList GetElementsByTagName(std::string_view name) const;
 
-  // The whole document as XML text: UTF-8, with an XML declaration only when one was parsed or set.
+  // The whole document as XML text: UTF-8, with an XML declaration only when one was parsed or set
+  // (a processing instruction "xml" at the top); the declaration is written without its encoding,
+  // so the text parses again as it is.
   std::string Xml() const;
 
   _xmlDoc* Raw() const { return m_doc; }
