@@ -1,0 +1,90 @@
+// The quiz in memory: four rich-text title fields, the owned questions in quiz order, the modified
+// flag and the bookkeeping of the first stores after a load.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "questions/Question.h"
+
+class CQuizDocumentXML;
+
+class CQuiz {
+ public:
+  CQuiz();
+  CQuiz(const CQuiz&) = delete;
+  CQuiz& operator=(const CQuiz&) = delete;
+  virtual ~CQuiz();
+
+  // Copies the title fields and every question into pDestination.
+  virtual bool CopyTo(CQuiz* pDestination);
+
+  // A new copy of the question at index (the caller owns it); null for an invalid index.
+  virtual std::unique_ptr<CQuestionBase> GetQuestionCopy(int index);
+  // The stored question itself (still owned by the quiz); null for an invalid index.
+  virtual CQuestionBase* GetQuestion(int index);
+  // Stores a copy of pQuestion in place of the question at index. Storing one multiple-choice kind
+  // over the other converts the stored question instead and sets pQuestion's text to "COPPIED!".
+  virtual bool SetQuestion(CQuestionBase* pQuestion, int index);
+  virtual bool MoveQuestionUpDown(int index, bool bUp);
+  // Takes the question out of from and puts it in front of the one that stood at to.
+  virtual bool MoveQuestion(int from, int to);
+  virtual bool MoveQuestionToEnd(int index);
+
+  virtual std::string GetQuizName() const;
+  virtual std::string GetTeacher() const;
+  virtual std::string GetClass() const;
+  virtual std::string GetQuizInstructions() const;
+  // The setters mark the quiz modified when the new rich text differs from the stored one.
+  virtual void SetQuizName(const std::string& csQuizName);
+  virtual void SetClass(const std::string& csClass);
+  virtual void SetTeacher(const std::string& csTeacher);
+  virtual void SetQuizInstructions(const std::string& csInstructions);
+
+  // Walk over the questions with a cursor that only these move.
+  virtual CQuestionBase* GetFirstQuestion();
+  virtual CQuestionBase* GetNextQuestion();
+  virtual CQuestionBase* GetPreviousQuestion();
+  virtual bool IsCurrentQuestionValid() const;
+
+  // Appends a copy of pQuestion; a blank (Undefined) question leaves the modified flag alone.
+  virtual bool AddQuestion(const CQuestionBase* pQuestion);
+  virtual bool IsValidIndex(int index) const;
+  virtual int GetQuestionCount() const;
+  // Asks the HTML export to shuffle the questions; nothing clears it.
+  virtual void SetRandomizeQuestions();
+  // Empty title fields, no questions, not modified. Always true.
+  virtual bool EmptyQuiz();
+  virtual bool DeleteQuestion(int index);
+  // A new document filled with the questions (title items empty); the caller owns it.
+  virtual std::unique_ptr<CQuizDocumentXML> CreateQuizDocumentXML();
+  virtual bool IsModified() const;
+  virtual void SetModified(bool bModified);
+  // Initialises the document and writes every question into its QuestionList (texts as HTML
+  // fragments when bHTML); the title items are not set.
+  virtual bool PopulateCQuizDocumentXML(CQuizDocumentXML* pQuizDoc, bool bHTML);
+
+  // Load bookkeeping, called by the loaders after a successful load: the quiz is not modified and
+  // the next GetCountAtLoad() stores leave it so.
+  void SetJustLoadedState();
+  bool IsJustLoaded() const { return m_bJustLoaded; }
+  int GetCountAtLoad() const { return m_iCountAtLoad; }
+  void SetCountAtLoad(int iCount) { m_iCountAtLoad = iCount; }
+  bool IsRandomizeQuestions() const { return m_bRandomizeQuestions; }
+
+ private:
+  void SetTitleField(std::string& field, const std::string& csValue);
+
+  std::vector<std::unique_ptr<CQuestionBase>> m_Questions;
+  std::string m_csQuizName;
+  std::string m_csInstructions;
+  std::string m_csTeacher;
+  std::string m_csClass;
+  int m_iCurrentQuestion = 0;
+  bool m_bRandomizeQuestions = false;
+  bool m_bModified = false;
+  bool m_bJustLoaded = false;
+  int m_iCountAtLoad = 0;
+  int m_iStoresSinceLoad = 0;
+};

@@ -1,0 +1,94 @@
+// One quiz as an XML document: the processing instructions, the root Quiz with its Version, the
+// display labels the stylesheets print, the four title items and the QuestionList.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/xml/Xml.h"
+#include "questions/QuestionType.h"
+
+class CQuestionBase;
+
+class CQuizDocumentXML {
+ public:
+  CQuizDocumentXML();
+  ~CQuizDocumentXML();
+  CQuizDocumentXML(const CQuizDocumentXML&) = delete;
+  CQuizDocumentXML& operator=(const CQuizDocumentXML&) = delete;
+
+  // The document, null until one is created (borrowed: it lives as long as this object).
+  xml::Document* GetXMLDOM() const { return m_pXMLDOM.get(); }
+
+  // Document set-up.
+  // Creates the document when there is none, then the processing instructions, the root with
+  // its labels and title items, and the empty QuestionList.
+  bool InitializeDocument();
+  // A new, empty document in place of any earlier one.
+  bool CreateXMLInstance();
+  void ReleaseXMLInstance();
+  bool CreateProcessingInstructions();
+  bool CreateQuizSummary();
+  // Appends each of the display labels that the root lacks (or holds empty).
+  bool CreateDisplayTags();
+  bool CreateQuestionList();
+
+  // Title items.
+  void SetQuizName(const std::string& csText);
+  void SetTeacher(const std::string& csText);
+  void SetClass(const std::string& csText);
+  void SetQuizInstructions(const std::string& csText);
+  std::string GetQuizName() const;
+  std::string GetTeacher() const;
+  std::string GetClass() const;
+  std::string GetQuizInstructions() const;
+  // Puts the text into the first element named csTag anywhere in the document; nothing when none.
+  void SetQuizSummaryItem(const std::string& csTag, const std::string& csText);
+  // The text of the first child of Quiz named csTag; empty when there is none.
+  std::string GetQuizSummaryItem(const std::string& csTag) const;
+  // Appends <csTag>csText</csTag> to the root.
+  bool AddQuizSummaryItem(const std::string& csTag, const std::string& csText);
+
+  // Questions.
+  int GetNumberofQuestions() const;
+  // The Type attribute of the index-th Question; "Undefined" when index equals the count.
+  std::string GetQuestionType(int index) const;
+  // The text of the index-th Text element.
+  std::string GetQuestionText(int index) const;
+  // Appends <csTypeName><Number>csNumber</Number></csTypeName> to the question element;
+  // typeNode is the new type element, null on failure.
+  bool SetQuestionTypeAndNumber(xml::Node pQuestionNode, const std::string& csTypeName, const std::string& csNumber,
+                                xml::Node& typeNode);
+  void RemoveQuestion(int index);
+  // Removes every question of type Undefined whose text is empty.
+  void RemoveUndefinedQuestions();
+  // Shuffles the answers of the shuffling types and, with bReorder, the questions.
+  void RandomizeQuestions(bool bReorder);
+
+  // Replaces the index-th question by the exam form of pQuestion.
+  void SetQuestion(int index, CQuestionBase* pQuestion);
+  // A new question read from the index-th question; null outside 0..count-1.
+  std::unique_ptr<CQuestionBase> GetQuestion(int index) const;
+  // A blank question element, appended for a negative index, else inserted before the index-th.
+  void AddNewQuestion(int index);
+  // Moves the index-th question one place up or down, then renumbers.
+  void MoveQuestion(int index, bool bUp);
+  // The i-th Number element of the document becomes i + 1.
+  void RenumberQuestions();
+  // Removes the last question when it is Undefined and its text empty.
+  void RemoveLastQuestion();
+  // A new document holding a copy of this one.
+  bool CopyXMLDOM(std::unique_ptr<CQuizDocumentXML>& pCopy) const;
+  static std::string GetQuestionTypeName(QuestionType type);
+
+  // Document text for a trace: at most kMaxTracedText bytes (cut at a character boundary), then a
+  // note of the full size. A whole quiz can be tens of megabytes.
+  static constexpr std::size_t kMaxTracedText = 4096;
+  static std::string TraceExcerpt(std::string_view text);
+
+ private:
+  xml::NodeList QuestionNodes() const;
+
+  std::unique_ptr<xml::Document> m_pXMLDOM;
+};
