@@ -24,7 +24,7 @@ struct Token {
                           // at most kMaxWordLength); ControlSymbol: the one character
   bool hasParam = false;  // ControlWord: a parameter was given
   int param = 0;          // ControlWord: the parameter, clamped to the int range
-  unsigned char byte = 0; // HexByte: the value (a missing or bad digit counts as 0)
+  unsigned char byte = 0; // HexByte: the value of the (at most two) hex digits present
 };
 
 class Tokenizer {

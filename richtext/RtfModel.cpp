@@ -1,0 +1,48 @@
+#include "richtext/RtfModel.h"
+
+#include "services/StrUtil.h"
+
+namespace rtf {
+
+Font DefaultFont() { return Font{"Tahoma", kCharsetAnsi, "fnil", -1}; }
+Font SymbolFont() { return Font{"Symbol", kCharsetSymbol, "fnil", -1}; }
+
+int Document::FindOrAddFont(const Font& f) {
+  for (std::size_t i = 0; i < fonts.size(); ++i)
+    if (fonts[i] == f) return static_cast<int>(i);
+  fonts.push_back(f);
+  return static_cast<int>(fonts.size() - 1);
+}
+
+int Document::FindOrAddColor(const Color& c) {
+  for (std::size_t i = 0; i < colors.size(); ++i)
+    if (colors[i] == c) return static_cast<int>(i + 1);
+  colors.push_back(c);
+  return static_cast<int>(colors.size());
+}
+
+int Document::FindFontByName(std::string_view name) const {
+  const std::string wanted = str::ToLowerAscii(name);
+  for (std::size_t i = 0; i < fonts.size(); ++i)
+    if (str::ToLowerAscii(fonts[i].name) == wanted) return static_cast<int>(i);
+  return -1;
+}
+
+namespace {
+std::size_t CountCodePoints(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+}  // namespace
+
+std::size_t Document::TextLength() const {
+  std::size_t n = 0;
+  for (const Paragraph& p : paragraphs)
+    for (const Run& r : p.runs) n += CountCodePoints(r.text);
+  if (paragraphs.size() > 1) n += paragraphs.size() - 1;
+  return n;
+}
+
+}  // namespace rtf

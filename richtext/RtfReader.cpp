@@ -1,0 +1,880 @@
+#include "richtext/RtfReader.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "richtext/RtfCodePage.h"
+#include "richtext/RtfTokenizer.h"
+#include "services/StrUtil.h"
+
+namespace rtf {
+
+namespace {
+
+// Groups nested deeper than this are skipped whole; it bounds the state stack.
+constexpr std::size_t kMaxDepth = 256;
+// List levels kept per list (RTF lists have 9).
+constexpr std::size_t kMaxListLevels = 9;
+constexpr int kBulletLevelFormat = 23;  // \levelnfc23
+
+enum class Dest : unsigned char {
+  Body,
+  FontTable,
+  ColorTable,
+  ListText,
+  Pn,
+  ListTable,
+  List,
+  ListLevel,
+  ListOverrideTable,
+  ListOverride,
+};
+
+enum class Kw : unsigned char {
+  Unknown,
+  Ansicpg,
+  Deff,
+  Fonttbl,
+  Colortbl,
+  F,
+  Fs,
+  Cf,
+  B,
+  I,
+  Ul,
+  Ulnone,
+  Strike,
+  Sub,
+  Super,
+  Nosupersub,
+  Up,
+  Dn,
+  Plain,
+  Pard,
+  Par,
+  Line,
+  Tab,
+  Char,  // a named character (KwInfo::ch)
+  Ql,
+  Qr,
+  Qc,
+  Qj,
+  Li,
+  Ri,
+  Fi,
+  Sb,
+  Sa,
+  U,
+  Uc,
+  Family,
+  Fcharset,
+  Fprq,
+  Red,
+  Green,
+  Blue,
+  Pn,
+  PnBullet,
+  PnNumbered,
+  Listtext,
+  Listtable,
+  List,
+  Listlevel,
+  Levelnfc,
+  Listid,
+  Listoverridetable,
+  Listoverride,
+  Ls,
+  Ilvl,
+  SkipDest,
+};
+
+struct KwInfo {
+  Kw kw = Kw::Unknown;
+  char32_t ch = 0;
+};
+
+const std::unordered_map<std::string_view, KwInfo>& Keywords() {
+  static const std::unordered_map<std::string_view, KwInfo> table = [] {
+    std::unordered_map<std::string_view, KwInfo> t;
+    auto add = [&t](std::string_view w, Kw k, char32_t ch = 0) { t.emplace(w, KwInfo{k, ch}); };
+    add("ansicpg", Kw::Ansicpg);
+    add("deff", Kw::Deff);
+    add("fonttbl", Kw::Fonttbl);
+    add("colortbl", Kw::Colortbl);
+    add("f", Kw::F);
+    add("fs", Kw::Fs);
+    add("cf", Kw::Cf);
+    add("b", Kw::B);
+    add("i", Kw::I);
+    for (std::string_view w : {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth",
+                               "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw",
+                               "ulwave"})
+      add(w, Kw::Ul);
+    add("ulnone", Kw::Ulnone);
+    add("strike", Kw::Strike);
+    add("strikedl", Kw::Strike);
+    add("sub", Kw::Sub);
+    add("super", Kw::Super);
+    add("nosupersub", Kw::Nosupersub);
+    add("up", Kw::Up);
+    add("dn", Kw::Dn);
+    add("plain", Kw::Plain);
+    add("pard", Kw::Pard);
+    add("par", Kw::Par);
+    add("page", Kw::Par);
+    add("row", Kw::Par);
+    add("line", Kw::Line);
+    add("tab", Kw::Tab);
+    add("cell", Kw::Tab);
+    add("emdash", Kw::Char, 0x2014);
+    add("endash", Kw::Char, 0x2013);
+    add("emspace", Kw::Char, 0x2003);
+    add("enspace", Kw::Char, 0x2002);
+    add("qmspace", Kw::Char, 0x2005);
+    add("bullet", Kw::Char, 0x2022);
+    add("lquote", Kw::Char, 0x2018);
+    add("rquote", Kw::Char, 0x2019);
+    add("ldblquote", Kw::Char, 0x201C);
+    add("rdblquote", Kw::Char, 0x201D);
+    add("zwj", Kw::Char, 0x200D);
+    add("zwnj", Kw::Char, 0x200C);
+    add("ltrmark", Kw::Char, 0x200E);
+    add("rtlmark", Kw::Char, 0x200F);
+    add("ql", Kw::Ql);
+    add("qr", Kw::Qr);
+    add("qc", Kw::Qc);
+    add("qj", Kw::Qj);
+    add("qd", Kw::Qj);
+    add("li", Kw::Li);
+    add("ri", Kw::Ri);
+    add("fi", Kw::Fi);
+    add("sb", Kw::Sb);
+    add("sa", Kw::Sa);
+    add("u", Kw::U);
+    add("uc", Kw::Uc);
+    for (std::string_view w : {"fnil", "froman", "fswiss", "fmodern", "fscript", "fdecor", "ftech", "fbidi"})
+      add(w, Kw::Family);
+    add("fcharset", Kw::Fcharset);
+    add("fprq", Kw::Fprq);
+    add("red", Kw::Red);
+    add("green", Kw::Green);
+    add("blue", Kw::Blue);
+    add("pn", Kw::Pn);
+    add("pnlvlblt", Kw::PnBullet);
+    add("pnlvlbody", Kw::PnNumbered);
+    add("pnlvlcont", Kw::PnNumbered);
+    add("pnlvl", Kw::PnNumbered);
+    add("listtext", Kw::Listtext);
+    add("listtable", Kw::Listtable);
+    add("list", Kw::List);
+    add("listlevel", Kw::Listlevel);
+    add("levelnfc", Kw::Levelnfc);
+    add("levelnfcn", Kw::Levelnfc);
+    add("listid", Kw::Listid);
+    add("listoverridetable", Kw::Listoverridetable);
+    add("listoverride", Kw::Listoverride);
+    add("ls", Kw::Ls);
+    add("ilvl", Kw::Ilvl);
+    for (std::string_view w :
+         {"pict", "object", "fldinst", "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer",
+          "footerl", "footerr", "footerf", "footnote", "pntext", "pntxta", "pntxtb", "xe", "tc", "txe", "rxe",
+          "bkmkstart", "bkmkend", "filetbl", "revtbl", "rsidtbl", "themedata", "colorschememapping", "datastore",
+          "latentstyles", "generator", "nonshppict", "shpinst", "shprslt", "pgdsctbl", "template", "userprops",
+          "docvar", "xmlnstbl", "listpicture", "leveltext", "levelnumbers", "annotation", "atnid", "atnauthor",
+          "atrfstart", "atrfend", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "ftncn", "aftncn", "do", "falt",
+          "panose", "fname", "objdata", "private"})
+      add(w, Kw::SkipDest);
+    return t;
+  }();
+  return table;
+}
+
+KwInfo Lookup(std::string_view word) {
+  const auto& t = Keywords();
+  auto it = t.find(word);
+  return it == t.end() ? KwInfo{} : it->second;
+}
+
+// Character formatting while reading: fonts and colours by their RTF numbers.
+struct ReadCharFormat {
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strike = false;
+  VerticalPos vertical = VerticalPos::Normal;
+  int fontNum = -1;  // -1: the \deff font
+  int size = 24;
+  int colorNum = 0;
+  bool operator==(const ReadCharFormat&) const = default;
+};
+
+struct GroupState {
+  ReadCharFormat cf;
+  ParaFormat pf;
+  Dest dest = Dest::Body;
+  int uc = 1;
+  int ls = 0;
+  int ilvl = 0;
+  bool star = false;      // "\*" opened this group
+  bool pnBullet = false;  // Pn: the numbering is a bullet
+};
+
+struct ListDef {
+  int id = 0;
+  std::vector<int> levelFormats;
+};
+
+class Reader {
+ public:
+  Reader(std::string_view in, Document& doc) : m_tok(in), m_doc(doc) { m_stack.reserve(32); }
+
+  void Execute();
+
+ private:
+  GroupState& Top() { return m_stack.back(); }
+  bool InBodyText() const {
+    const Dest d = m_stack.back().dest;
+    return d == Dest::Body || d == Dest::ListText;
+  }
+
+  void OnControlWord(const Token& t);
+  void OnText(std::string_view text);
+  void OnByte(unsigned char b);
+  void OnGroupEnd();
+  void SkipCurrentGroup();
+
+  void EmitCodePoint(char32_t cp);
+  void AppendUtf8(std::string_view utf8);
+  void EndParagraph();
+  void FlushListText();
+  void UpdateListBullet();
+
+  int CurrentCodePage();
+  const CharFormat& Resolved();
+  int FontIndex(int fontNum) const;
+  void InvalidateCache() { m_cacheValid = false; }
+
+  void StartFontEntry(int number);
+  void FinishFontEntry();
+  void Finish();
+
+  Tokenizer m_tok;
+  Document& m_doc;
+  std::vector<GroupState> m_stack;
+  CodePages m_codePages;
+
+  int m_ansiCp = 1252;
+  int m_deff = 0;
+  int m_ucSkip = 0;              // fallback characters of a \uN still to skip
+  char16_t m_pendingHigh = 0;    // high surrogate waiting for its low half
+  unsigned char m_pendingLead = 0;  // lead byte of a double-byte character
+  int m_pendingLeadCp = 0;
+
+  // Current paragraph.
+  Paragraph m_cur;
+  std::string m_scratch;
+
+  // \listtext of the current paragraph, kept until the paragraph shows whether it is a bullet.
+  std::string m_listText;
+  bool m_listTextPending = false;
+
+  // Font table.
+  std::vector<std::pair<int, int>> m_fontNums;  // RTF number -> index in m_doc.fonts
+  bool m_fontOpen = false;
+  Font m_font;
+  std::string m_fontName;
+  // Colour table: RTF index -> model colour index (0 automatic).
+  std::vector<int> m_colorMap;
+  Color m_color;
+  bool m_colorHasComponent = false;
+  // Lists.
+  std::vector<ListDef> m_lists;
+  std::vector<std::pair<int, int>> m_overrides;  // \ls number -> \listid
+
+  // Resolved format cache.
+  bool m_cacheValid = false;
+  ReadCharFormat m_cacheKey;
+  CharFormat m_cacheValue;
+  bool m_cacheCpValid = false;
+  int m_cacheCpFont = 0;
+  int m_cacheCp = 1252;
+};
+
+void Reader::Execute() {
+  m_stack.emplace_back();  // outside every group
+  for (;;) {
+    const Token t = m_tok.Next();
+    switch (t.type) {
+      case TokenType::End:
+        Finish();
+        return;
+      case TokenType::GroupStart:
+        m_ucSkip = 0;
+        m_pendingLead = 0;
+        if (m_stack.size() >= kMaxDepth) {
+          m_tok.SkipGroup();
+          break;
+        }
+        m_stack.push_back(m_stack.back());
+        Top().star = false;
+        Top().pnBullet = false;
+        break;
+      case TokenType::GroupEnd:
+        m_ucSkip = 0;
+        m_pendingLead = 0;
+        if (m_stack.size() <= 1) break;  // a stray "}" before the document's group
+        if (m_stack.size() == 2) {  // the document's group closes: what follows is not RTF
+          Finish();
+          return;
+        }
+        OnGroupEnd();
+        break;
+      case TokenType::ControlWord:
+        OnControlWord(t);
+        break;
+      case TokenType::ControlSymbol: {
+        const char c = t.text.empty() ? '\0' : t.text[0];
+        if (c == '*') {
+          Top().star = true;
+          break;
+        }
+        if (m_ucSkip > 0) {
+          --m_ucSkip;
+          break;
+        }
+        switch (c) {
+          case '\\': OnText("\\"); break;
+          case '{': OnText("{"); break;
+          case '}': OnText("}"); break;
+          case '~': if (InBodyText()) EmitCodePoint(0x00A0); break;
+          case '-': if (InBodyText()) EmitCodePoint(0x00AD); break;
+          case '_': if (InBodyText()) EmitCodePoint(0x2011); break;
+          default: break;  // \: \| and the like
+        }
+        break;
+      }
+      case TokenType::HexByte:
+        if (m_ucSkip > 0) {
+          --m_ucSkip;
+          break;
+        }
+        OnByte(t.byte);
+        break;
+      case TokenType::Text:
+        OnText(t.text);
+        break;
+      case TokenType::Binary:
+        if (m_ucSkip > 0) --m_ucSkip;
+        break;
+    }
+  }
+}
+
+void Reader::SkipCurrentGroup() {
+  m_tok.SkipGroup();
+  m_stack.pop_back();
+}
+
+void Reader::OnGroupEnd() {
+  const GroupState popped = m_stack.back();
+  m_stack.pop_back();
+  GroupState& top = Top();
+  switch (popped.dest) {
+    case Dest::FontTable:
+      if (top.dest != Dest::FontTable) {
+        FinishFontEntry();
+        InvalidateCache();
+      }
+      break;
+    case Dest::ColorTable:
+      if (top.dest != Dest::ColorTable) InvalidateCache();
+      break;
+    case Dest::Pn:
+      if (top.dest == Dest::Body) top.pf.bullet = popped.pnBullet;
+      break;
+    case Dest::ListText:
+      if (top.dest != Dest::ListText) m_listTextPending = true;
+      break;
+    default:
+      break;
+  }
+  if (popped.cf.fontNum != top.cf.fontNum) m_pendingLead = 0;
+}
+
+void Reader::OnControlWord(const Token& t) {
+  const KwInfo info = Lookup(t.text);
+  GroupState& st = Top();
+
+  if (st.star) {
+    st.star = false;
+    if (info.kw != Kw::Pn && info.kw != Kw::Listtable && info.kw != Kw::Listoverridetable) {
+      if (m_stack.size() > 2) SkipCurrentGroup();
+      return;
+    }
+  }
+  if (info.kw != Kw::U) m_ucSkip = 0;
+  if (info.kw != Kw::U && info.kw != Kw::Unknown) m_pendingLead = 0;
+
+  const int p = t.param;
+  const bool on = !t.hasParam || p != 0;
+  const Dest dest = st.dest;
+  const bool body = dest == Dest::Body || dest == Dest::ListText;
+  // Destinations open only in a group of their own inside the document's group.
+  const bool nested = m_stack.size() > 2;
+
+  switch (info.kw) {
+    case Kw::Unknown:
+      return;
+    case Kw::SkipDest:
+      if (nested) SkipCurrentGroup();
+      return;
+    case Kw::Ansicpg:
+      if (t.hasParam && p > 0) m_ansiCp = p;
+      m_cacheCpValid = false;
+      return;
+    case Kw::Deff:
+      if (t.hasParam) m_deff = p;
+      InvalidateCache();
+      m_cacheCpValid = false;
+      return;
+    case Kw::Fonttbl:
+      if (nested) st.dest = Dest::FontTable;
+      return;
+    case Kw::Colortbl:
+      if (nested) st.dest = Dest::ColorTable;
+      m_colorHasComponent = false;
+      m_color = Color{};
+      return;
+    case Kw::Listtable:
+      if (nested) st.dest = Dest::ListTable;
+      return;
+    case Kw::Listoverridetable:
+      if (nested) st.dest = Dest::ListOverrideTable;
+      return;
+    case Kw::Listtext:
+      if (dest == Dest::Body && nested) {
+        st.dest = Dest::ListText;
+        m_listText.clear();
+        m_listTextPending = false;
+      }
+      return;
+    case Kw::Pn:
+      if (dest == Dest::Body && nested) {
+        st.dest = Dest::Pn;
+        st.pnBullet = false;
+      }
+      return;
+    default:
+      break;
+  }
+
+  switch (dest) {
+    case Dest::FontTable:
+      switch (info.kw) {
+        case Kw::F: StartFontEntry(t.hasParam ? p : 0); break;
+        case Kw::Family: if (m_fontOpen) m_font.family = std::string(t.text); break;
+        case Kw::Fcharset: if (m_fontOpen) m_font.charset = t.hasParam ? p : 0; break;
+        case Kw::Fprq: if (m_fontOpen) m_font.pitch = t.hasParam ? p : 0; break;
+        case Kw::U:
+          if (m_fontOpen && t.hasParam) {
+            int v = p < 0 ? p + 65536 : p;
+            if (v > 0 && v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF)) str::AppendUtf8(m_fontName, static_cast<char32_t>(v));
+            m_ucSkip = st.uc;
+          }
+          break;
+        case Kw::Uc: st.uc = t.hasParam && p > 0 ? p : 0; break;
+        default: break;
+      }
+      return;
+    case Dest::ColorTable:
+      switch (info.kw) {
+        case Kw::Red: m_color.red = std::clamp(p, 0, 255); m_colorHasComponent = true; break;
+        case Kw::Green: m_color.green = std::clamp(p, 0, 255); m_colorHasComponent = true; break;
+        case Kw::Blue: m_color.blue = std::clamp(p, 0, 255); m_colorHasComponent = true; break;
+        default: break;
+      }
+      return;
+    case Dest::Pn:
+      if (info.kw == Kw::PnBullet) st.pnBullet = true;
+      if (info.kw == Kw::PnNumbered) st.pnBullet = false;
+      return;
+    case Dest::ListTable:
+    case Dest::List:
+    case Dest::ListLevel:
+      switch (info.kw) {
+        case Kw::List:
+          st.dest = Dest::List;
+          m_lists.emplace_back();
+          break;
+        case Kw::Listlevel:
+          if (!m_lists.empty()) {
+            st.dest = Dest::ListLevel;
+            if (m_lists.back().levelFormats.size() < kMaxListLevels) m_lists.back().levelFormats.push_back(0);
+          }
+          break;
+        case Kw::Levelnfc:
+          if (dest == Dest::ListLevel && !m_lists.empty() && !m_lists.back().levelFormats.empty())
+            m_lists.back().levelFormats.back() = p;
+          break;
+        case Kw::Listid:
+          if (dest == Dest::List && !m_lists.empty()) m_lists.back().id = p;
+          break;
+        default:
+          break;
+      }
+      return;
+    case Dest::ListOverrideTable:
+    case Dest::ListOverride:
+      switch (info.kw) {
+        case Kw::Listoverride:
+          st.dest = Dest::ListOverride;
+          m_overrides.emplace_back(0, 0);
+          break;
+        case Kw::Listid:
+          if (dest == Dest::ListOverride && !m_overrides.empty()) m_overrides.back().second = p;
+          break;
+        case Kw::Ls:
+          if (dest == Dest::ListOverride && !m_overrides.empty()) m_overrides.back().first = p;
+          break;
+        default:
+          break;
+      }
+      return;
+    case Dest::Body:
+    case Dest::ListText:
+      break;
+  }
+  if (!body) return;
+
+  ReadCharFormat& cf = st.cf;
+  ParaFormat& pf = st.pf;
+  switch (info.kw) {
+    case Kw::F: cf.fontNum = t.hasParam ? p : 0; break;
+    case Kw::Fs: cf.size = (t.hasParam && p > 0) ? std::min(p, 3276) : 24; break;
+    case Kw::Cf: cf.colorNum = p > 0 ? p : 0; break;
+    case Kw::B: cf.bold = on; break;
+    case Kw::I: cf.italic = on; break;
+    case Kw::Ul: cf.underline = on; break;
+    case Kw::Ulnone: cf.underline = false; break;
+    case Kw::Strike: cf.strike = on; break;
+    case Kw::Sub: cf.vertical = on ? VerticalPos::Sub : VerticalPos::Normal; break;
+    case Kw::Super: cf.vertical = on ? VerticalPos::Super : VerticalPos::Normal; break;
+    case Kw::Nosupersub: cf.vertical = VerticalPos::Normal; break;
+    case Kw::Up: cf.vertical = (t.hasParam && p == 0) ? VerticalPos::Normal : VerticalPos::Super; break;
+    case Kw::Dn: cf.vertical = (t.hasParam && p == 0) ? VerticalPos::Normal : VerticalPos::Sub; break;
+    case Kw::Plain: cf = ReadCharFormat{}; break;
+    case Kw::Pard:
+      pf = ParaFormat{};
+      st.ls = 0;
+      st.ilvl = 0;
+      break;
+    case Kw::Par:
+      if (dest == Dest::Body) EndParagraph();
+      break;
+    case Kw::Line: EmitCodePoint(U'\v'); break;
+    case Kw::Tab: EmitCodePoint(U'\t'); break;
+    case Kw::Char: EmitCodePoint(info.ch); break;
+    case Kw::Ql: pf.align = Align::Left; break;
+    case Kw::Qr: pf.align = Align::Right; break;
+    case Kw::Qc: pf.align = Align::Center; break;
+    case Kw::Qj: pf.align = Align::Justify; break;
+    case Kw::Li: pf.leftIndent = p; break;
+    case Kw::Ri: pf.rightIndent = p; break;
+    case Kw::Fi: pf.firstIndent = p; break;
+    case Kw::Sb: pf.spaceBefore = p; break;
+    case Kw::Sa: pf.spaceAfter = p; break;
+    case Kw::Uc: st.uc = t.hasParam && p > 0 ? p : 0; break;
+    case Kw::U: {
+      if (!t.hasParam) break;
+      const int v = p < 0 ? p + 65536 : p;
+      if (v >= 0xD800 && v <= 0xDBFF) {
+        if (m_pendingHigh) EmitCodePoint(0xFFFD);
+        m_pendingHigh = static_cast<char16_t>(v);
+      } else if (v >= 0xDC00 && v <= 0xDFFF) {
+        if (m_pendingHigh) {
+          const char32_t cp = 0x10000 + ((static_cast<char32_t>(m_pendingHigh) - 0xD800) << 10) +
+                              (static_cast<char32_t>(v) - 0xDC00);
+          m_pendingHigh = 0;
+          EmitCodePoint(cp);
+        } else {
+          EmitCodePoint(0xFFFD);
+        }
+      } else if (v > 0 && v <= 0x10FFFF) {
+        EmitCodePoint(static_cast<char32_t>(v));
+      } else if (v != 0) {
+        EmitCodePoint(0xFFFD);
+      }
+      m_ucSkip = st.uc;
+      break;
+    }
+    case Kw::Ls:
+      st.ls = p;
+      UpdateListBullet();
+      break;
+    case Kw::Ilvl:
+      st.ilvl = p;
+      UpdateListBullet();
+      break;
+    default:
+      break;
+  }
+}
+
+void Reader::UpdateListBullet() {
+  GroupState& st = Top();
+  if (st.ls <= 0) return;
+  int listId = -1;
+  for (const auto& o : m_overrides)
+    if (o.first == st.ls) {
+      listId = o.second;
+      break;
+    }
+  bool bullet = false;
+  for (const ListDef& l : m_lists) {
+    if (l.id != listId || l.levelFormats.empty()) continue;
+    const std::size_t level =
+        std::min<std::size_t>(st.ilvl < 0 ? 0 : static_cast<std::size_t>(st.ilvl), l.levelFormats.size() - 1);
+    bullet = l.levelFormats[level] == kBulletLevelFormat;
+    break;
+  }
+  st.pf.bullet = bullet;
+  if (bullet) {
+    m_listTextPending = false;
+    m_listText.clear();
+  }
+}
+
+void Reader::OnText(std::string_view text) {
+  GroupState& st = Top();
+  if (m_ucSkip > 0) {
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(m_ucSkip), text.size());
+    m_ucSkip -= static_cast<int>(n);
+    text.remove_prefix(n);
+    if (text.empty()) return;
+  }
+  switch (st.dest) {
+    case Dest::Body:
+    case Dest::ListText:
+      break;
+    case Dest::FontTable:
+      if (!m_fontOpen) return;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ';') {
+          FinishFontEntry();
+          return;
+        }
+        OnByte(static_cast<unsigned char>(text[i]));
+      }
+      return;
+    case Dest::ColorTable:
+      for (char c : text) {
+        if (c != ';') continue;
+        if (m_colorHasComponent) {
+          m_doc.colors.push_back(m_color);
+          m_colorMap.push_back(static_cast<int>(m_doc.colors.size()));
+        } else {
+          m_colorMap.push_back(0);
+        }
+        m_color = Color{};
+        m_colorHasComponent = false;
+      }
+      return;
+    default:
+      return;
+  }
+  // Plain ASCII in a single-byte code page goes straight into the run.
+  bool simple = m_pendingLead == 0 && m_pendingHigh == 0;
+  if (simple) {
+    for (char ch : text) {
+      const unsigned char c = static_cast<unsigned char>(ch);
+      if (c < 0x20 ? c != '\t' : c >= 0x7F) {
+        simple = false;
+        break;
+      }
+    }
+  }
+  if (simple) {
+    AppendUtf8(text);
+    return;
+  }
+  for (char ch : text) OnByte(static_cast<unsigned char>(ch));
+}
+
+void Reader::OnByte(unsigned char b) {
+  GroupState& st = Top();
+  const bool fontName = st.dest == Dest::FontTable;
+  if (!fontName && !InBodyText()) return;
+  const int cp = fontName ? CodePageForCharset(m_font.charset, m_ansiCp) : CurrentCodePage();
+  m_scratch.clear();
+  if (m_pendingLead) {
+    const unsigned char lead = m_pendingLead;
+    m_pendingLead = 0;
+    if (m_pendingLeadCp == cp && b >= 0x40) {
+      m_codePages.AppendPair(cp, lead, b, m_scratch);
+    } else {
+      // The lead byte has no trail byte: it is dropped.
+      OnByte(b);
+      return;
+    }
+  } else if (b >= 0x80 && m_codePages.IsDoubleByte(cp) && CodePages::IsLeadByte(cp, b)) {
+    m_pendingLead = b;
+    m_pendingLeadCp = cp;
+    return;
+  } else if (b < 0x20) {
+    if (b != '\t') return;  // control characters other than tab are not text
+    m_scratch.push_back('\t');
+  } else {
+    m_codePages.AppendByte(cp, b, m_scratch);
+  }
+  if (fontName)
+    m_fontName.append(m_scratch);
+  else
+    AppendUtf8(m_scratch);
+}
+
+void Reader::EmitCodePoint(char32_t cp) {
+  if (!InBodyText()) return;
+  if (cp < 0x20 && cp != U'\t' && cp != U'\v') return;
+  char buf[4];
+  std::size_t n = 0;
+  if (cp < 0x80) {
+    buf[n++] = static_cast<char>(cp);
+  } else {
+    std::string tmp;
+    str::AppendUtf8(tmp, cp);
+    for (char c : tmp) buf[n++] = c;
+  }
+  AppendUtf8(std::string_view(buf, n));
+}
+
+void Reader::AppendUtf8(std::string_view utf8) {
+  if (utf8.empty()) return;
+  if (m_pendingHigh) {
+    m_pendingHigh = 0;
+    AppendUtf8("\xEF\xBF\xBD");
+  }
+  if (Top().dest == Dest::ListText) {
+    m_listText.append(utf8);
+    return;
+  }
+  FlushListText();
+  const CharFormat& f = Resolved();
+  if (!m_cur.runs.empty() && m_cur.runs.back().format == f) {
+    m_cur.runs.back().text.append(utf8);
+  } else {
+    m_cur.runs.push_back(Run{std::string(utf8), f});
+  }
+}
+
+void Reader::FlushListText() {
+  if (!m_listTextPending) return;
+  m_listTextPending = false;
+  std::string text;
+  text.swap(m_listText);
+  if (!Top().pf.bullet && !text.empty()) AppendUtf8(text);
+}
+
+void Reader::EndParagraph() {
+  FlushListText();
+  m_pendingHigh = 0;
+  m_cur.format = Top().pf;
+  m_cur.endFormat = Resolved();
+  m_doc.paragraphs.push_back(std::move(m_cur));
+  m_cur = Paragraph{};
+}
+
+int Reader::FontIndex(int fontNum) const {
+  for (const auto& e : m_fontNums)
+    if (e.first == fontNum) return e.second;
+  if (fontNum != m_deff)
+    for (const auto& e : m_fontNums)
+      if (e.first == m_deff) return e.second;
+  return 0;
+}
+
+const CharFormat& Reader::Resolved() {
+  const ReadCharFormat& rf = Top().cf;
+  if (m_cacheValid && m_cacheKey == rf) return m_cacheValue;
+  CharFormat f;
+  f.bold = rf.bold;
+  f.italic = rf.italic;
+  f.underline = rf.underline;
+  f.strike = rf.strike;
+  f.vertical = rf.vertical;
+  f.size = rf.size;
+  f.font = FontIndex(rf.fontNum < 0 ? m_deff : rf.fontNum);
+  f.color = (rf.colorNum >= 0 && static_cast<std::size_t>(rf.colorNum) < m_colorMap.size()) ? m_colorMap[rf.colorNum] : 0;
+  m_cacheKey = rf;
+  m_cacheValue = f;
+  m_cacheValid = true;
+  return m_cacheValue;
+}
+
+int Reader::CurrentCodePage() {
+  const int fontNum = Top().cf.fontNum < 0 ? m_deff : Top().cf.fontNum;
+  if (m_cacheCpValid && m_cacheCpFont == fontNum) return m_cacheCp;
+  const int idx = FontIndex(fontNum);
+  const int charset =
+      (idx >= 0 && static_cast<std::size_t>(idx) < m_doc.fonts.size()) ? m_doc.fonts[idx].charset : kCharsetDefault;
+  m_cacheCpFont = fontNum;
+  m_cacheCp = CodePageForCharset(charset, m_ansiCp);
+  m_cacheCpValid = true;
+  return m_cacheCp;
+}
+
+void Reader::StartFontEntry(int number) {
+  FinishFontEntry();
+  m_fontOpen = true;
+  m_font = Font{};
+  m_font.family = "fnil";
+  m_font.charset = kCharsetAnsi;
+  m_fontName.clear();
+  m_fontNums.emplace_back(number, static_cast<int>(m_doc.fonts.size()));
+  m_doc.fonts.emplace_back();  // filled in by FinishFontEntry
+}
+
+void Reader::FinishFontEntry() {
+  if (!m_fontOpen) return;
+  m_fontOpen = false;
+  m_pendingLead = 0;
+  m_font.name = str::TrimWhitespace(m_fontName);
+  m_doc.fonts.back() = m_font;
+  m_cacheCpValid = false;
+  InvalidateCache();
+}
+
+void Reader::Finish() {
+  FinishFontEntry();
+  FlushListText();
+  if (!m_cur.runs.empty() || m_doc.paragraphs.empty()) {
+    m_cur.format = Top().pf;
+    m_cur.endFormat = Resolved();
+    m_doc.paragraphs.push_back(std::move(m_cur));
+    m_cur = Paragraph{};
+  }
+  if (m_doc.fonts.empty()) m_doc.fonts.push_back(DefaultFont());
+  bool bullets = false;
+  for (const Paragraph& p : m_doc.paragraphs) bullets = bullets || p.format.bullet;
+  if (bullets && m_doc.FindFontByName("Symbol") < 0) m_doc.fonts.push_back(SymbolFont());
+}
+
+}  // namespace
+
+bool IsRtf(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+  text.remove_prefix(i);
+  return text.substr(0, 5) == "{\\rtf" || text.substr(0, 6) == "{\\urtf";
+}
+
+bool Read(std::string_view rtf, Document& out) {
+  out = Document{};
+  if (!IsRtf(rtf)) return false;
+  Reader reader(rtf, out);
+  reader.Execute();
+  return true;
+}
+
+}  // namespace rtf

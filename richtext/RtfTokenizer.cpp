@@ -1,0 +1,154 @@
+#include "richtext/RtfTokenizer.h"
+
+#include <array>
+#include <climits>
+
+namespace rtf {
+
+namespace {
+
+// Bytes that end a text run.
+constexpr std::array<bool, 256> MakeStopTable() {
+  std::array<bool, 256> t{};
+  t['\\'] = t['{'] = t['}'] = t['\r'] = t['\n'] = true;
+  return t;
+}
+constexpr std::array<bool, 256> kStop = MakeStopTable();
+
+inline bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+inline int HexValue(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+Token Tokenizer::Next() {
+  const std::size_t n = m_in.size();
+  while (m_pos < n) {
+    const unsigned char c = static_cast<unsigned char>(m_in[m_pos]);
+    if (c == '\r' || c == '\n') {
+      ++m_pos;
+      continue;
+    }
+    Token t;
+    if (c == '{') {
+      ++m_pos;
+      ++m_depth;
+      t.type = TokenType::GroupStart;
+      return t;
+    }
+    if (c == '}') {
+      ++m_pos;
+      if (m_depth > 0) --m_depth;
+      t.type = TokenType::GroupEnd;
+      return t;
+    }
+    if (c == '\\') {
+      t = ReadControl();
+      if (t.type == TokenType::End) continue;  // a lone backslash at the very end
+      return t;
+    }
+    const std::size_t start = m_pos;
+    while (m_pos < n && !kStop[static_cast<unsigned char>(m_in[m_pos])]) ++m_pos;
+    t.type = TokenType::Text;
+    t.text = m_in.substr(start, m_pos - start);
+    return t;
+  }
+  return Token{};
+}
+
+Token Tokenizer::ReadControl() {
+  const std::size_t n = m_in.size();
+  Token t;
+  ++m_pos;  // the backslash
+  if (m_pos >= n) return t;
+  const unsigned char c = static_cast<unsigned char>(m_in[m_pos]);
+  if (IsLetter(c)) {
+    const std::size_t start = m_pos;
+    while (m_pos < n && IsLetter(static_cast<unsigned char>(m_in[m_pos]))) ++m_pos;
+    std::size_t len = m_pos - start;
+    if (len > kMaxWordLength) len = kMaxWordLength;
+    t.type = TokenType::ControlWord;
+    t.text = m_in.substr(start, len);
+    bool negative = false;
+    if (m_pos + 1 < n && m_in[m_pos] == '-' && IsDigit(static_cast<unsigned char>(m_in[m_pos + 1]))) {
+      negative = true;
+      ++m_pos;
+    }
+    if (m_pos < n && IsDigit(static_cast<unsigned char>(m_in[m_pos]))) {
+      long long v = 0;
+      while (m_pos < n && IsDigit(static_cast<unsigned char>(m_in[m_pos]))) {
+        if (v <= static_cast<long long>(INT_MAX) + 1) v = v * 10 + (m_in[m_pos] - '0');
+        ++m_pos;
+      }
+      if (negative) v = -v;
+      if (v > INT_MAX) v = INT_MAX;
+      if (v < INT_MIN) v = INT_MIN;
+      t.hasParam = true;
+      t.param = static_cast<int>(v);
+    }
+    if (m_pos < n && m_in[m_pos] == ' ') ++m_pos;
+    if (t.text == "bin" && t.hasParam && t.param > 0) {
+      std::size_t len2 = static_cast<std::size_t>(t.param);
+      if (len2 > n - m_pos) len2 = n - m_pos;
+      t.type = TokenType::Binary;
+      t.text = m_in.substr(m_pos, len2);
+      t.hasParam = false;
+      t.param = 0;
+      m_pos += len2;
+    }
+    return t;
+  }
+  if (c == '\'') {
+    ++m_pos;
+    int value = 0;
+    for (int i = 0; i < 2 && m_pos < n; ++i) {
+      const int h = HexValue(static_cast<unsigned char>(m_in[m_pos]));
+      if (h < 0) break;
+      value = value * 16 + h;
+      ++m_pos;
+    }
+    t.type = TokenType::HexByte;
+    t.byte = static_cast<unsigned char>(value);
+    return t;
+  }
+  if (c == '\r' || c == '\n') {
+    // A backslash before a line end is a paragraph mark.
+    ++m_pos;
+    t.type = TokenType::ControlWord;
+    t.text = "par";
+    return t;
+  }
+  t.type = TokenType::ControlSymbol;
+  t.text = m_in.substr(m_pos, 1);
+  ++m_pos;
+  return t;
+}
+
+void Tokenizer::SkipGroup() {
+  const int target = m_depth > 0 ? m_depth - 1 : 0;
+  const std::size_t n = m_in.size();
+  while (m_pos < n) {
+    const char c = m_in[m_pos];
+    if (c == '{') {
+      ++m_depth;
+      ++m_pos;
+    } else if (c == '}') {
+      ++m_pos;
+      if (m_depth > 0) --m_depth;
+      if (m_depth == target) return;
+    } else if (c == '\\') {
+      ReadControl();  // escaped braces and \bin data stay out of the count
+    } else {
+      ++m_pos;
+      while (m_pos < n && m_in[m_pos] != '{' && m_in[m_pos] != '}' && m_in[m_pos] != '\\') ++m_pos;
+    }
+  }
+}
+
+}  // namespace rtf

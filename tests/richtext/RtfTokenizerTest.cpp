@@ -1,0 +1,88 @@
+#include "richtext/RtfTokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// One line per token: G{ G} W<name>[param] S<c> H<hex> T<text> B<size>.
+std::string Describe(std::string_view rtf) {
+  rtf::Tokenizer tok(rtf);
+  std::string out;
+  for (int guard = 0; guard < 1000; ++guard) {
+    const rtf::Token t = tok.Next();
+    switch (t.type) {
+      case rtf::TokenType::End: return out;
+      case rtf::TokenType::GroupStart: out += "{"; break;
+      case rtf::TokenType::GroupEnd: out += "}"; break;
+      case rtf::TokenType::ControlWord:
+        out += "W" + std::string(t.text);
+        if (t.hasParam) out += "(" + std::to_string(t.param) + ")";
+        break;
+      case rtf::TokenType::ControlSymbol: out += "S" + std::string(t.text); break;
+      case rtf::TokenType::HexByte: out += "H" + std::to_string(t.byte); break;
+      case rtf::TokenType::Text: out += "T[" + std::string(t.text) + "]"; break;
+      case rtf::TokenType::Binary: out += "B" + std::to_string(t.text.size()); break;
+    }
+    out += " ";
+  }
+  return out + "LOOP";
+}
+
+struct TokCase {
+  const char* rtf;
+  const char* tokens;
+};
+
+class TokenizerCases : public ::testing::TestWithParam<TokCase> {};
+
+TEST_P(TokenizerCases, SplitsIntoTokens) { EXPECT_EQ(Describe(GetParam().rtf), GetParam().tokens); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rtf, TokenizerCases,
+    ::testing::Values(
+        TokCase{"{\\b bold}", "{ Wb T[bold] } "},
+        // the one delimiting space is consumed, a second one is text
+        TokCase{"\\b0  x", "Wb(0) T[ x] "},
+        TokCase{"\\li-10\\fi10x", "Wli(-10) Wfi(10) T[x] "},
+        // a minus without digits is not part of the word
+        TokCase{"\\b-x", "Wb T[-x] "},
+        TokCase{"\\'e9\\'B7\\'4", "H233 H183 H4 "},
+        TokCase{"a\\{b\\}c\\\\d", "T[a] S{ T[b] S} T[c] S\\ T[d] "},
+        TokCase{"\\*\\~\\-", "S* S~ S- "},
+        // CR and LF are not text; a backslash before a line end is a paragraph mark
+        TokCase{"ab\r\ncd\\\ne", "T[ab] T[cd] Wpar T[e] "},
+        // parameters clamp to the int range
+        TokCase{"\\u99999999999\\u-99999999999", "Wu(2147483647) Wu(-2147483648) "},
+        // \bin data is skipped as data, even when it holds braces
+        TokCase{"\\bin2 {}\\x", "B2 Wx "},
+        TokCase{"\\bin100 ab", "B2 "},
+        // a lone backslash at the end, stray closing braces
+        TokCase{"}}a\\", "} } T[a] "}));
+
+TEST(RtfTokenizer, CutsOverlongWordsAndKeepsGoing) {
+  const std::string word(100, 'a');
+  EXPECT_EQ(Describe("\\" + word + "5 x"), "W" + std::string(rtf::Tokenizer::kMaxWordLength, 'a') + "(5) T[x] ");
+}
+
+TEST(RtfTokenizer, SkipGroupStopsAfterItsClosingBrace) {
+  rtf::Tokenizer tok("{\\pict{\\*\\blip \\} \\bin2 }}ff}}{next}");
+  EXPECT_EQ(tok.Next().type, rtf::TokenType::GroupStart);
+  tok.SkipGroup();
+  EXPECT_EQ(tok.Depth(), 0);
+  EXPECT_EQ(tok.Next().type, rtf::TokenType::GroupStart);
+  const rtf::Token t = tok.Next();
+  EXPECT_EQ(t.type, rtf::TokenType::Text);
+  EXPECT_EQ(t.text, "next");
+}
+
+TEST(RtfTokenizer, SkipGroupOnUnclosedGroupReachesTheEnd) {
+  rtf::Tokenizer tok("{{{abc");
+  tok.Next();
+  tok.Next();
+  tok.SkipGroup();
+  EXPECT_EQ(tok.Next().type, rtf::TokenType::End);
+}
+
+}  // namespace
