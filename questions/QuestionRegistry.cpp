@@ -1,6 +1,11 @@
-// The built-in question classes, one registration per class:
-//   RegisterQuestionClass(Essay, {&CreateEssay, &DisassembleEssay});
-// where CreateEssay makes a default object and DisassembleEssay reads one question of tagged text.
+// The built-in question classes: one registration per class, with how to make a default object and
+// how to read one question of tagged text (null for a class without a tagged-text reader), e.g.
+//   RegisterQuestionClass(Essay,
+//       {[]() -> std::unique_ptr<CQuestionBase> { return std::make_unique<CQuestionEssay>(); },
+//        [](const std::string&, const std::string& rtf, CIFSRTFXMLConverter*) -> std::unique_ptr<CQuestionBase> {
+//          return std::make_unique<CQuestionEssay>(rtf);
+//        }});
+// A type left out is made as a CQuestionUndefined and its tag gives no question.
 #include "questions/Question.h"
 
 void RegisterBuiltinQuestionClasses() {}
