@@ -203,3 +203,15 @@ TEST(XmlDom, DeclarationIsKeptAsFirstChildAndWrittenForUtf8) {
   EXPECT_TRUE(Document::Create()->LoadXML(built->Xml()).ok);
   EXPECT_EQ(Parse("<Quiz/>")->Xml(), "<Quiz/>");
 }
+
+TEST(XmlDom, AttributeValuesAreDecodedAndWrittenEscaped) {
+  auto doc = Parse("<a y='&amp;&#65;&lt;&#38;' s='  ' q='\"'/>");
+  Node a = doc->DocumentElement();
+  EXPECT_EQ(a.GetAttribute("y"), "&A<&");
+  EXPECT_EQ(a.GetAttribute("s"), "  ");
+  a.SetAttribute("y", "&amp; <x> \"q\"");
+  EXPECT_EQ(a.GetAttribute("y"), "&amp; <x> \"q\"");
+  auto back = Parse(doc->Xml());
+  EXPECT_EQ(back->DocumentElement().GetAttribute("y"), "&amp; <x> \"q\"");
+  EXPECT_EQ(back->DocumentElement().GetAttribute("q"), "\"");
+}
