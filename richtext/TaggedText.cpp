@@ -1,0 +1,128 @@
+#include "richtext/TaggedText.h"
+
+#include <array>
+
+#include "richtext/IFSRTFXMLConverter.h"
+#include "richtext/RTFCtrlUtilities.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
+#include "services/StrUtil.h"
+
+namespace tagged {
+
+std::string_view FindTypeTag(std::string_view text, long long start, long long& pos) {
+  static constexpr std::array<std::string_view, 5> kTypes = {kMulti, kOrder, kMatch, kEssay, kQandA};
+  std::string_view best = kUndef;
+  long long bestPos = -1;
+  for (std::string_view tag : kTypes) {
+    const long long p = str::Find(text, tag, start);
+    if (p >= 0 && (bestPos < 0 || p < bestPos)) {
+      best = tag;
+      bestPos = p;
+    }
+  }
+  pos = bestPos < 0 ? static_cast<long long>(text.size()) : bestPos;
+  return best;
+}
+
+long long FindAnswerTag(std::string_view body, long long pos, bool acceptMatch) {
+  const long long size = static_cast<long long>(body.size());
+  if (pos < 0 || pos >= size - 1) return -1;
+  for (long long p = str::Find(body, "<", pos + 1); p >= 0; p = str::Find(body, "<", p + 1)) {
+    const std::string_view tag = body.substr(static_cast<std::size_t>(p), 3);
+    if (tag == kAnswer || tag == kCorrect || (acceptMatch && tag == kMatchItem)) return p;
+  }
+  return -1;
+}
+
+std::string TextBetween(std::string_view text, long long from, long long to) {
+  if (from < 0) from = 0;
+  if (to < 0) return str::Mid(text, from);
+  return str::Mid(text, from, to - from);
+}
+
+std::string AnswerTextAfterTag(std::string_view body, long long tagPos, long long nextTagPos) {
+  if (tagPos < 0) return {};
+  const long long start = tagPos + kShortTagLength;
+  if (nextTagPos < 0) return str::Mid(body, start);
+  return TextBetween(body, start, nextTagPos - 1);
+}
+
+std::string EscapeTagChars(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string UnescapeTagChars(std::string_view text) {
+  std::string out(text);
+  str::ReplaceAll(out, "&lt;", "<");
+  str::ReplaceAll(out, "&gt;", ">");
+  return out;
+}
+
+std::string MakeAnswerRTF(std::string_view header, std::string_view fontTags, std::string_view piece) {
+  std::string out(header);
+  out += fontTags;
+  if (piece.empty() || piece.front() != '\\') out += ' ';
+  out += EscapeTagChars(piece);
+  out += '}';
+  return out;
+}
+
+std::string InsertTagAfterPard(std::string_view rtf, std::string_view tag) {
+  if (rtf.empty()) return {};
+  std::string text(rtf);
+  long long pard = CIFSRTFXMLConverter::ClassifyRTFHeader(text) == CIFSRTFXMLConverter::HeaderKind::OwnRTF
+                       ? CIFSRTFXMLConverter::FindFirstPard(text)
+                       : -1;
+  if (pard < 0) {
+    // Foreign RTF, or RTF without a paragraph start, is first written in the program's own form;
+    // plain text becomes a document in the default header. Both open their body with "\pard".
+    std::string own;
+    if (rtf::IsRtf(text) && CIFSRTFXMLConverter::RewriteInOwnForm(text, own, /*requireText=*/false))
+      text = std::move(own);
+    else
+      text = WrapInDefaultHeader(text);
+    pard = CIFSRTFXMLConverter::FindFirstPard(text);
+  }
+  std::string inserted = " ";
+  inserted += tag;
+  if (pard < 0) return inserted + text;
+  text.insert(static_cast<std::size_t>(pard) + 5, inserted);
+  return text;
+}
+
+std::string MergeRTFFragments(const std::vector<std::string>& fragments) {
+  if (fragments.empty()) return {};
+  std::vector<CIFSRTFXMLConverter> converters;
+  converters.reserve(fragments.size());
+  for (const std::string& f : fragments) {
+    converters.emplace_back(f);
+    converters.back().Parse();
+  }
+  for (std::size_t i = 1; i < converters.size(); ++i) converters.front().Assimilate(converters[i]);
+  return converters.front().GetRTFStream();
+}
+
+std::string MakeQandAAnswers(const std::vector<std::string>& answers) {
+  std::string out(kDefaultRTFHeader);
+  for (const std::string& answer : answers) {
+    if (answer.empty()) continue;
+    out += "\\plain <A>\\f0\\fs17 ";
+    out += rtf::EscapeText(answer);
+    out += "\\par";
+  }
+  out += '}';
+  return out;
+}
+
+}  // namespace tagged
