@@ -1,3 +1,4 @@
+#include <Magick++.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,6 +141,21 @@ TEST(ImageTest, RefusesContentOfOtherCodersWhateverTheName) {
     EXPECT_NE(img.LoadFromMemory(c.content), image::Ok) << c.name;
   }
   EXPECT_FALSE(fs::exists(victim));
+}
+
+TEST(ImageTest, OnlyTheAllowedCodersRemainInTheLibrary) {
+  image::InitializeImageLibrary();
+  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>";
+  for (const char* coder : {"SVG", "MSL", "MVG", "TXT", "TEXT", "PS", "URL", "HTTP", "FILE", "XC", "LABEL", "MIFF", ""}) {
+    Magick::Image direct;
+    direct.quiet(true);
+    if (*coder) direct.magick(coder);
+    EXPECT_ANY_THROW(direct.read(Magick::Blob(svg.data(), svg.size()))) << coder;
+  }
+  EXPECT_ANY_THROW(Magick::Image().read("xc:red"));
+  EXPECT_ANY_THROW(Magick::Image().read("msl:" + DataFile("small.png").string()));
+  Magick::Image png;
+  EXPECT_NO_THROW(png.read(DataFile("small.png").string()));
 }
 
 TEST(ImageTest, ReportsMissingFilesAndImagesPastTheLimits) {
