@@ -264,6 +264,12 @@ TEST(IFSRTFXMLConverterTest, MergeRenumbersOnlyWholeControlWords) {
                                         "\\pard\\fi-360\\cf1\\f0\\fs20 x\\\\f1 \\\\\\f0 y\\cf0 z\\par")});
   EXPECT_NE(str::Find(merged, "\\pard\\fi-360\\cf2\\f2\\fs20 x\\\\f1 \\\\\\f2 y\\cf0 z\\par"), -1) << merged;
   EXPECT_EQ(PlainOf(merged), "ax\\f1 \\yz");
+
+  // Header words typed into the text are text, not tables.
+  const std::string typed = Merge({Doc(kTahoma, "", "\\pard\\f0 see \\\\colortbl ;\\\\red1\\\\green2\\\\blue3;\\par"),
+                                   Doc(kTahoma, kRed, "\\pard\\cf1\\f0 twored\\par")});
+  EXPECT_EQ(PlainOf(typed), "see \\colortbl ;\\red1\\green2\\blue3;twored") << typed;
+  EXPECT_EQ(LookOf(typed, "twored"), (Look{"Tahoma", "255,0,0"})) << typed;
 }
 
 TEST(IFSRTFXMLConverterTest, MergeNeedsBothParsed) {
