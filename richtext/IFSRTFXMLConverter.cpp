@@ -215,11 +215,9 @@ void CIFSRTFXMLConverter::CutBody() {
     m_csSource = std::move(rewritten);
   }
   m_csBody = str::Mid(m_csSource, pard);
-  // The document's closing brace, also when line ends or a terminating zero follow it.
-  while (!m_csBody.empty() && (m_csBody.back() == '\n' || m_csBody.back() == '\r' || m_csBody.back() == ' ' ||
-                               m_csBody.back() == '\t' || m_csBody.back() == '\0'))
-    m_csBody.pop_back();
-  if (!m_csBody.empty() && m_csBody.back() == '}') m_csBody.pop_back();
+  // The document's closing brace goes, also when line ends or a terminating zero follow it.
+  const std::size_t last = m_csBody.find_last_not_of(std::string_view(" \t\r\n\0", 5));
+  if (last != std::string::npos && m_csBody[last] == '}') m_csBody.resize(last);
   m_csBody += "\\plain";
 }
 

@@ -100,6 +100,10 @@ TEST(IFSRTFXMLConverterTest, BodyOfRTFAndOfPlainText) {
   EXPECT_TRUE(rtfText.IsRTF());
   EXPECT_EQ(rtfText.GetBody(), "\\pard\\f0\\fs17 Hi\\par\r\n\\plain");
   EXPECT_EQ(rtfText.GetRTFStream(), own);
+  // A text without its closing brace keeps all of its body.
+  CIFSRTFXMLConverter open("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl" + std::string(kTahoma) +
+                           "}\\viewkind4\\uc1\\pard <Q>x}\\par\\plain\\pard <MULTI>\\par ");
+  EXPECT_EQ(open.GetBody(), "\\pard <Q>x}\\par\\plain\\pard <MULTI>\\par \\plain");
 
   CIFSRTFXMLConverter plain("<Q>What?<ESSAY>");
   EXPECT_FALSE(plain.IsRTF());
