@@ -69,9 +69,23 @@
               <xsl:with-param name="html" select="$html"/>
             </xsl:call-template>
           </xsl:variable>
-          <xsl:call-template name="rich-paragraphs">
-            <xsl:with-param name="tokens" select="exsl:node-set($tokens)/*"/>
-          </xsl:call-template>
+          <xsl:variable name="all" select="exsl:node-set($tokens)/p"/>
+          <!-- the switches the fragment uses: only those are looked up for each text -->
+          <xsl:variable name="kinds" select="concat(substring('b', 1, number(boolean($all/tb))), substring('i', 1, number(boolean($all/ti))), substring('u', 1, number(boolean($all/tu))), substring('p', 1, number(boolean($all/tsup))), substring('s', 1, number(boolean($all/tsub))), substring('f', 1, number(boolean($all/tfont))))"/>
+          <xsl:for-each select="$all[x or br]">
+            <span class="rtf-p">
+              <xsl:if test="@a != 'left'">
+                <xsl:attribute name="style">text-align: <xsl:value-of select="@a"/></xsl:attribute>
+              </xsl:if>
+              <xsl:for-each select="x | br | li">
+                <xsl:choose>
+                  <xsl:when test="self::x"><xsl:call-template name="rich-run"><xsl:with-param name="kinds" select="$kinds"/></xsl:call-template></xsl:when>
+                  <xsl:when test="self::br"><br/></xsl:when>
+                  <xsl:otherwise><span class="rtf-bullet">&#8226;</span></xsl:otherwise>
+                </xsl:choose>
+              </xsl:for-each>
+            </span>
+          </xsl:for-each>
         </xsl:when>
         <xsl:otherwise>
           <xsl:value-of select="$html" disable-output-escaping="yes"/>
@@ -95,14 +109,14 @@
             <xsl:with-param name="html" select="$html"/>
           </xsl:call-template>
         </xsl:variable>
-        <xsl:for-each select="exsl:node-set($tokens)/*">
+        <xsl:for-each select="exsl:node-set($tokens)/p/*[self::x or self::br]">
           <xsl:choose>
             <xsl:when test="self::x">
               <xsl:call-template name="rich-text">
                 <xsl:with-param name="text" select="string(.)"/>
               </xsl:call-template>
             </xsl:when>
-            <xsl:when test="(self::br or self::p) and preceding-sibling::x"><xsl:text> </xsl:text></xsl:when>
+            <xsl:when test="position() != 1 and position() != last()"><xsl:text> </xsl:text></xsl:when>
           </xsl:choose>
         </xsl:for-each>
       </xsl:when>
@@ -110,35 +124,52 @@
     </xsl:choose>
   </xsl:template>
 
-  <!-- True when a fragment shows no text at all. -->
-  <xsl:template name="rich-is-empty">
-    <xsl:param name="html" select="string(.)"/>
-    <xsl:variable name="plain">
-      <xsl:call-template name="rich-plain">
-        <xsl:with-param name="html" select="$html"/>
-      </xsl:call-template>
-    </xsl:variable>
-    <xsl:if test="normalize-space($plain) = ''">1</xsl:if>
-  </xsl:template>
-
   <!--
-    Tokens of a fragment: <x>text</x>, <f k="b|i|u|sub|sup|font" on="1|0"/> (font
-    also with size, face and color), <p a="left|center|right"/> for a paragraph,
-    <br/> and <li/>.
+    Tokens of a fragment, one <p a="left|center|right"> per paragraph (text before
+    the first paragraph tag makes one too) holding, in order: <x>text</x>, <br/>,
+    <li/>, and the switches <tb/>, <ti/>, <tu/>, <tsub/>, <tsup/>, <tfont/> with
+    on="1" or on="0" (tfont also with size, face and color). A switch's kind is its
+    name, so the one in force at a text is preceding::tb[1] and so on.
   -->
   <xsl:template name="rich-tokens">
     <xsl:param name="html"/>
-    <xsl:for-each select="str:split($html, $frame-start)">
-      <xsl:choose>
-        <xsl:when test="contains(., $frame-end)">
-          <xsl:call-template name="rich-tag">
-            <xsl:with-param name="tag" select="substring-before(., $frame-end)"/>
-          </xsl:call-template>
-          <xsl:variable name="after" select="substring-after(., $frame-end)"/>
-          <xsl:if test="$after != ''"><x><xsl:value-of select="$after"/></x></xsl:if>
-        </xsl:when>
-        <xsl:otherwise><x><xsl:value-of select="."/></x></xsl:otherwise>
-      </xsl:choose>
+    <xsl:variable name="para-start" select="concat($frame-start, '&lt;div')"/>
+    <xsl:for-each select="str:split($html, $para-start)">
+      <!-- every piece but a leading one begins with the rest of its paragraph tag -->
+      <xsl:variable name="is-para" select="position() != 1 or starts-with($html, $para-start)"/>
+      <p>
+        <xsl:attribute name="a">
+          <xsl:choose>
+            <xsl:when test="not($is-para)">left</xsl:when>
+            <xsl:otherwise>
+              <xsl:variable name="tag" select="translate(substring-before(., $frame-end), $upper-letters, $lower-letters)"/>
+              <xsl:choose>
+                <xsl:when test="contains($tag, '&quot;center&quot;')">center</xsl:when>
+                <xsl:when test="contains($tag, '&quot;right&quot;')">right</xsl:when>
+                <xsl:otherwise>left</xsl:otherwise>
+              </xsl:choose>
+            </xsl:otherwise>
+          </xsl:choose>
+        </xsl:attribute>
+        <xsl:variable name="body">
+          <xsl:choose>
+            <xsl:when test="$is-para"><xsl:value-of select="substring-after(., $frame-end)"/></xsl:when>
+            <xsl:otherwise><xsl:value-of select="."/></xsl:otherwise>
+          </xsl:choose>
+        </xsl:variable>
+        <xsl:for-each select="str:split($body, $frame-start)">
+          <xsl:choose>
+            <xsl:when test="contains(., $frame-end)">
+              <xsl:call-template name="rich-tag">
+                <xsl:with-param name="tag" select="substring-before(., $frame-end)"/>
+              </xsl:call-template>
+              <xsl:variable name="after" select="substring-after(., $frame-end)"/>
+              <xsl:if test="$after != ''"><x><xsl:value-of select="$after"/></x></xsl:if>
+            </xsl:when>
+            <xsl:otherwise><x><xsl:value-of select="."/></x></xsl:otherwise>
+          </xsl:choose>
+        </xsl:for-each>
+      </p>
     </xsl:for-each>
   </xsl:template>
 
@@ -146,25 +177,25 @@
     <xsl:param name="tag"/>
     <xsl:variable name="t" select="normalize-space($tag)"/>
     <xsl:choose>
-      <xsl:when test="$t = '&lt;b&gt;'"><f k="b" on="1"/></xsl:when>
-      <xsl:when test="$t = '&lt;/b&gt;'"><f k="b" on="0"/></xsl:when>
-      <xsl:when test="$t = '&lt;i&gt;'"><f k="i" on="1"/></xsl:when>
-      <xsl:when test="$t = '&lt;/i&gt;'"><f k="i" on="0"/></xsl:when>
-      <xsl:when test="$t = '&lt;u&gt;'"><f k="u" on="1"/></xsl:when>
-      <xsl:when test="$t = '&lt;/u&gt;'"><f k="u" on="0"/></xsl:when>
-      <xsl:when test="$t = '&lt;sub&gt;'"><f k="sub" on="1"/></xsl:when>
-      <xsl:when test="$t = '&lt;sup&gt;'"><f k="sup" on="1"/></xsl:when>
+      <xsl:when test="$t = '&lt;b&gt;'"><tb on="1"/></xsl:when>
+      <xsl:when test="$t = '&lt;/b&gt;'"><tb on="0"/></xsl:when>
+      <xsl:when test="$t = '&lt;i&gt;'"><ti on="1"/></xsl:when>
+      <xsl:when test="$t = '&lt;/i&gt;'"><ti on="0"/></xsl:when>
+      <xsl:when test="$t = '&lt;u&gt;'"><tu on="1"/></xsl:when>
+      <xsl:when test="$t = '&lt;/u&gt;'"><tu on="0"/></xsl:when>
+      <xsl:when test="$t = '&lt;sub&gt;'"><tsub on="1"/></xsl:when>
+      <xsl:when test="$t = '&lt;sup&gt;'"><tsup on="1"/></xsl:when>
       <xsl:when test="$t = '&lt;/sup&gt;&lt;/sub&gt;' or $t = '&lt;/sub&gt;' or $t = '&lt;/sup&gt;'">
-        <f k="sup" on="0"/><f k="sub" on="0"/>
+        <tsup on="0"/><tsub on="0"/>
       </xsl:when>
       <xsl:when test="$t = '&lt;br&gt;'"><br/></xsl:when>
       <xsl:when test="$t = '&lt;li&gt;'"><li/></xsl:when>
-      <xsl:when test="$t = '&lt;/font&gt;'"><f k="font" on="0"/></xsl:when>
+      <xsl:when test="$t = '&lt;/font&gt;'"><tfont on="0"/></xsl:when>
       <xsl:when test="starts-with($t, '&lt;font')">
         <xsl:variable name="size" select="normalize-space(substring-before(substring-after($t, 'font-size:'), 'pt'))"/>
         <xsl:variable name="face" select="normalize-space(translate(substring-before(substring-after($t, 'font-family:'), ';'), $face-unsafe, ''))"/>
         <xsl:variable name="color" select="substring(substring-after(substring-after($t, 'color'), '#'), 1, 6)"/>
-        <f k="font" on="1">
+        <tfont on="1">
           <xsl:if test="$size != '' and string-length($size) &lt;= 3 and translate($size, '0123456789', '') = ''">
             <xsl:attribute name="size"><xsl:value-of select="$size"/></xsl:attribute>
           </xsl:if>
@@ -174,52 +205,16 @@
           <xsl:if test="string-length($color) = 6 and translate($color, '0123456789abcdefABCDEF', '') = ''">
             <xsl:attribute name="color"><xsl:value-of select="$color"/></xsl:attribute>
           </xsl:if>
-        </f>
-      </xsl:when>
-      <xsl:when test="starts-with($t, '&lt;div')">
-        <xsl:variable name="lower" select="translate($t, $upper-letters, $lower-letters)"/>
-        <p>
-          <xsl:attribute name="a">
-            <xsl:choose>
-              <xsl:when test="contains($lower, '&quot;center&quot;')">center</xsl:when>
-              <xsl:when test="contains($lower, '&quot;right&quot;')">right</xsl:when>
-              <xsl:otherwise>left</xsl:otherwise>
-            </xsl:choose>
-          </xsl:attribute>
-        </p>
+        </tfont>
       </xsl:when>
       <!-- any other tag is dropped -->
     </xsl:choose>
   </xsl:template>
 
-  <!-- One block per paragraph; text before the first paragraph tag forms its own. -->
-  <xsl:template name="rich-paragraphs">
-    <xsl:param name="tokens"/>
-    <xsl:for-each select="$tokens[self::p] | $tokens[1][not(self::p)]">
-      <xsl:variable name="index" select="count(preceding-sibling::p) + count(self::p)"/>
-      <xsl:variable name="body" select="self::*[not(self::p)] | following-sibling::*[not(self::p)][count(preceding-sibling::p) = $index]"/>
-      <xsl:if test="$body[self::x or self::br]">
-        <span class="rtf-p">
-          <xsl:if test="self::p[@a != 'left']">
-            <xsl:attribute name="style">text-align: <xsl:value-of select="@a"/></xsl:attribute>
-          </xsl:if>
-          <xsl:for-each select="$body">
-            <xsl:choose>
-              <xsl:when test="self::x">
-                <xsl:call-template name="rich-run"/>
-              </xsl:when>
-              <xsl:when test="self::br"><br/></xsl:when>
-              <xsl:when test="self::li"><span class="rtf-bullet">&#8226;</span></xsl:when>
-            </xsl:choose>
-          </xsl:for-each>
-        </span>
-      </xsl:if>
-    </xsl:for-each>
-  </xsl:template>
-
   <!-- A text token with the formatting in force at its place. -->
   <xsl:template name="rich-run">
-    <xsl:variable name="font" select="preceding-sibling::f[@k = 'font'][1][@on = '1']"/>
+    <xsl:param name="kinds"/>
+    <xsl:variable name="font" select="self::*[contains($kinds, 'f')]/preceding::tfont[1][@on = '1']"/>
     <xsl:variable name="style">
       <!-- sizes relative to the page's own text, whose size is the editor's 10 pt; the editor's
            default face is left to the page -->
@@ -230,30 +225,32 @@
     <xsl:choose>
       <xsl:when test="$style != ''">
         <span style="{normalize-space($style)}">
-          <xsl:call-template name="rich-effects"/>
+          <xsl:call-template name="rich-effects"><xsl:with-param name="kinds" select="$kinds"/></xsl:call-template>
         </span>
       </xsl:when>
-      <xsl:otherwise><xsl:call-template name="rich-effects"/></xsl:otherwise>
+      <xsl:otherwise><xsl:call-template name="rich-effects"><xsl:with-param name="kinds" select="$kinds"/></xsl:call-template></xsl:otherwise>
     </xsl:choose>
   </xsl:template>
 
+  <!-- Bold, italic, underline, then superscript or subscript, around the text. -->
   <xsl:template name="rich-effects">
-    <xsl:param name="done" select="''"/>
+    <xsl:param name="kinds"/>
+    <xsl:param name="step" select="1"/>
     <xsl:choose>
-      <xsl:when test="not(contains($done, 'b')) and preceding-sibling::f[@k = 'b'][1]/@on = '1'">
-        <b><xsl:call-template name="rich-effects"><xsl:with-param name="done" select="concat($done, 'b')"/></xsl:call-template></b>
+      <xsl:when test="$step = 1 and contains($kinds, 'b') and preceding::tb[1]/@on = '1'">
+        <b><xsl:call-template name="rich-effects"><xsl:with-param name="kinds" select="$kinds"/><xsl:with-param name="step" select="2"/></xsl:call-template></b>
       </xsl:when>
-      <xsl:when test="not(contains($done, 'i')) and preceding-sibling::f[@k = 'i'][1]/@on = '1'">
-        <i><xsl:call-template name="rich-effects"><xsl:with-param name="done" select="concat($done, 'bi')"/></xsl:call-template></i>
+      <xsl:when test="$step &lt;= 2 and contains($kinds, 'i') and preceding::ti[1]/@on = '1'">
+        <i><xsl:call-template name="rich-effects"><xsl:with-param name="kinds" select="$kinds"/><xsl:with-param name="step" select="3"/></xsl:call-template></i>
       </xsl:when>
-      <xsl:when test="not(contains($done, 'u')) and preceding-sibling::f[@k = 'u'][1]/@on = '1'">
-        <u><xsl:call-template name="rich-effects"><xsl:with-param name="done" select="concat($done, 'biu')"/></xsl:call-template></u>
+      <xsl:when test="$step &lt;= 3 and contains($kinds, 'u') and preceding::tu[1]/@on = '1'">
+        <u><xsl:call-template name="rich-effects"><xsl:with-param name="kinds" select="$kinds"/><xsl:with-param name="step" select="4"/></xsl:call-template></u>
       </xsl:when>
-      <xsl:when test="not(contains($done, 's')) and preceding-sibling::f[@k = 'sup'][1]/@on = '1'">
-        <sup><xsl:call-template name="rich-effects"><xsl:with-param name="done" select="concat($done, 'bius')"/></xsl:call-template></sup>
+      <xsl:when test="$step &lt;= 4 and contains($kinds, 'p') and preceding::tsup[1]/@on = '1'">
+        <sup><xsl:call-template name="rich-effects"><xsl:with-param name="kinds" select="$kinds"/><xsl:with-param name="step" select="5"/></xsl:call-template></sup>
       </xsl:when>
-      <xsl:when test="not(contains($done, 's')) and preceding-sibling::f[@k = 'sub'][1]/@on = '1'">
-        <sub><xsl:call-template name="rich-effects"><xsl:with-param name="done" select="concat($done, 'bius')"/></xsl:call-template></sub>
+      <xsl:when test="$step &lt;= 4 and contains($kinds, 's') and preceding::tsub[1]/@on = '1'">
+        <sub><xsl:call-template name="rich-effects"><xsl:with-param name="kinds" select="$kinds"/><xsl:with-param name="step" select="5"/></xsl:call-template></sub>
       </xsl:when>
       <xsl:otherwise>
         <xsl:call-template name="rich-text">
