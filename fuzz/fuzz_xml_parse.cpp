@@ -39,8 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!again->LoadXML(text).ok) std::abort();
   if (again->Xml() != text) std::abort();
 
-  // Editing must keep the document sound.
+  // An element's own text stands alone.
   xml::Node root = doc->DocumentElement();
+  for (xml::Node e = root.LastElementChild(); e; e = e.LastElementChild()) {
+    if (!xml::Document::Create()->LoadXML(e.Xml()).ok) std::abort();
+  }
+
+  // Editing must keep the document sound.
   xml::Node copy = root.CloneNode(true);
   root.SetText("replaced & <literal>");
   root.AppendChild(copy);

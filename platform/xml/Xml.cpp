@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace xml {
 
@@ -24,11 +23,17 @@ const char* C(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
 
 std::string ToString(const xmlChar* s) { return s ? std::string(C(s)) : std::string(); }
 
-// A NUL-terminated copy of a view, refusing embedded NULs (libxml2 would cut the text there).
-std::string Terminated(std::string_view s, const char* what) {
-  if (s.find('\0') != std::string_view::npos) {
+// Refuses embedded NULs (libxml2 would cut the text there) and texts beyond libxml2's int lengths.
+void CheckText(std::string_view s, const char* what) {
+  if (std::memchr(s.data(), 0, s.size()) != nullptr) {
     throw XmlError(XML_E_INVALIDARG, std::string(what) + " contains a NUL character");
   }
+  if (s.size() > static_cast<std::size_t>(INT32_MAX)) throw XmlError(XML_E_INVALIDARG, std::string(what) + " is too long");
+}
+
+// A NUL-terminated copy of a checked view.
+std::string Terminated(std::string_view s, const char* what) {
+  CheckText(s, what);
   return std::string(s);
 }
 
@@ -179,8 +184,55 @@ std::string DeclarationForUtf8(const xmlChar* data) {
   return "<?xml " + std::string(TrimXmlSpace(d)) + "?>";
 }
 
+bool DeclaredWithin(xmlNsPtr ns, xmlNodePtr from, xmlNodePtr top) {
+  if (ns->prefix != nullptr && std::strcmp(C(ns->prefix), "xml") == 0) return true;
+  for (xmlNodePtr p = from; p != nullptr; p = p->parent) {
+    for (xmlNsPtr d = p->nsDef; d != nullptr; d = d->next) {
+      if (d == ns) return true;
+    }
+    if (p == top) break;
+  }
+  return false;
+}
+
+// Whether an element's subtree uses a namespace declared only above it.
+bool UsesOuterNamespace(xmlNodePtr top) {
+  for (xmlNodePtr c = top; c != nullptr;) {
+    if (c->type == XML_ELEMENT_NODE) {
+      if (c->ns != nullptr && !DeclaredWithin(c->ns, c, top)) return true;
+      for (xmlAttrPtr a = c->properties; a != nullptr; a = a->next) {
+        if (a->ns != nullptr && !DeclaredWithin(a->ns, c, top)) return true;
+      }
+      if (c->children != nullptr) {
+        c = c->children;
+        continue;
+      }
+    }
+    if (c == top) return false;
+    while (c->next == nullptr) {
+      c = c->parent;
+      if (c == top || c == nullptr) return false;
+    }
+    c = c->next;
+  }
+  return false;
+}
+
 std::string DumpNode(xmlDocPtr doc, xmlNodePtr node) {
   std::string out;
+  if (node->type == XML_ELEMENT_NODE && UsesOuterNamespace(node)) {
+    // A copy carries the declarations it needs, so the text stands on its own.
+    xmlNodePtr copy = xmlDocCopyNode(node, doc, 1);
+    if (copy == nullptr) throw XmlError(XML_E_FAIL, "Node::Xml: out of memory");
+    try {
+      out = DumpNode(doc, copy);
+    } catch (...) {
+      xmlFreeNode(copy);
+      throw;
+    }
+    xmlFreeNode(copy);
+    return out;
+  }
   if (node->type == XML_PI_NODE && node->name != nullptr && std::strcmp(C(node->name), "xml") == 0 &&
       node->parent != nullptr && node->parent->type == XML_DOCUMENT_NODE) {
     return DeclarationForUtf8(node->content);
@@ -329,23 +381,23 @@ std::string Node::Text() const {
 
 void Node::SetText(std::string_view text) {
   xmlNodePtr n = Need(m_node, "SetText");
-  std::string t = Terminated(text, "Node::SetText: the text");
+  CheckText(text, "Node::SetText: the text");
+  const std::string_view& t = text;
   switch (n->type) {
     case XML_TEXT_NODE:
     case XML_CDATA_SECTION_NODE:
     case XML_COMMENT_NODE:
     case XML_PI_NODE:
       // For these node kinds libxml2 copies the text literally.
-      xmlNodeSetContentLen(n, X(t.c_str()), static_cast<int>(t.size()));
+      xmlNodeSetContentLen(n, reinterpret_cast<const xmlChar*>(t.data()), static_cast<int>(t.size()));
       return;
     case XML_ELEMENT_NODE: break;
     default: throw XmlError(XML_E_FAIL, "Node::SetText: the text of this kind of node cannot be set");
   }
-  if (t.size() > static_cast<std::size_t>(INT32_MAX)) throw XmlError(XML_E_INVALIDARG, "Node::SetText: the text is too long");
   Document& doc = NeedDocument(n, "SetText");
   xmlNodePtr text_node = nullptr;
   if (!t.empty()) {
-    text_node = xmlNewDocTextLen(n->doc, X(t.data()), static_cast<int>(t.size()));
+    text_node = xmlNewDocTextLen(n->doc, reinterpret_cast<const xmlChar*>(t.data()), static_cast<int>(t.size()));
     if (text_node == nullptr) throw XmlError(XML_E_FAIL, "Node::SetText: out of memory");
   }
   // Old children stay alive (handles to them remain valid) until the document goes.
@@ -676,9 +728,9 @@ void Document::FreeAll() {
   // Detached nodes first: freeing them consults the document's dictionary.
   std::sort(m_detached.begin(), m_detached.end());
   m_detached.erase(std::unique(m_detached.begin(), m_detached.end()), m_detached.end());
-  for (xmlNodePtr n : m_detached) {
-    if (n->parent == nullptr) xmlFreeNode(n);
-  }
+  // Find the roots before freeing anything: freeing a root frees the tracked nodes inside it.
+  std::erase_if(m_detached, [](xmlNodePtr n) { return n->parent != nullptr; });
+  for (xmlNodePtr n : m_detached) xmlFreeNode(n);
   m_detached.clear();
   if (m_doc != nullptr) xmlFreeDoc(m_doc);
   m_doc = nullptr;
@@ -702,7 +754,7 @@ void Document::Replace(_xmlDoc* doc) {
 }
 
 ParseResult Document::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     Replace(xmlNewDoc(X("1.0")));
     ParseResult r;
@@ -710,7 +762,14 @@ ParseResult Document::Load(const std::string& path) {
     r.reason = "the file \"" + path + "\" cannot be opened";
     return r;
   }
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  const std::streamoff size = in.tellg();
+  if (size > 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    if (in.gcount() != size) in.setstate(std::ios::badbit);
+  }
   if (in.bad()) {
     Replace(xmlNewDoc(X("1.0")));
     ParseResult r;
@@ -755,8 +814,8 @@ Node Document::CreateElement(std::string_view name) {
 }
 
 Node Document::CreateTextNode(std::string_view text) {
-  std::string t = Terminated(text, "Document::CreateTextNode: the text");
-  xmlNodePtr n = xmlNewDocTextLen(m_doc, X(t.data()), static_cast<int>(t.size()));
+  CheckText(text, "Document::CreateTextNode: the text");
+  xmlNodePtr n = xmlNewDocTextLen(m_doc, reinterpret_cast<const xmlChar*>(text.data()), static_cast<int>(text.size()));
   if (n == nullptr) throw XmlError(XML_E_FAIL, "Document::CreateTextNode: out of memory");
   AdoptDetached(n);
   return Node(n);

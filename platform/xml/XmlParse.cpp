@@ -10,6 +10,7 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include <algorithm>
 #include <climits>
@@ -297,9 +298,19 @@ ParseResult Failure(std::uint32_t code, std::string reason, int line = 0) {
   return r;
 }
 
+// Marks this thread as parsing and routes libxml2's other error reports (encoding errors) to the
+// parse instead of stderr; the handlers are per thread and put back afterwards.
 struct ParsingScope {
-  ParsingScope() { ++t_parsing; }
-  ~ParsingScope() { --t_parsing; }
+  explicit ParsingScope(xmlParserCtxtPtr ctxt) : savedHandler(xmlStructuredError), savedContext(xmlStructuredErrorContext) {
+    ++t_parsing;
+    xmlSetStructuredErrorFunc(ctxt, OnError);
+  }
+  ~ParsingScope() {
+    xmlSetStructuredErrorFunc(savedContext, savedHandler);
+    --t_parsing;
+  }
+  xmlStructuredErrorFunc savedHandler;
+  void* savedContext;
 };
 
 }  // namespace
@@ -361,7 +372,7 @@ ParseResult Document::LoadXML(std::string_view bytes) {
   ctxt->_private = &st;
 
   {
-    ParsingScope scope;
+    ParsingScope scope(ctxt);
     xmlParseDocument(ctxt);
   }
 

@@ -44,6 +44,8 @@ TEST(XmlParse, RefusesHostileAndBrokenInput) {
       {"mismatched tags", "<a></b>", XML_E_PARSE},
       {"undeclared prefix", "<a><dt:x/></a>", XML_E_PARSE},
       {"bad utf-8", "<a>\xC3\x28</a>", XML_E_PARSE},
+      {"broken utf-16", std::string("\xFF\xFE<\0a\0/\0>\0\x00\xD8", 12), XML_E_PARSE},
+      {"odd utf-16", std::string("\xFF\xFE<\0a\0/\0>\0\0", 11), XML_E_PARSE},
       {"utf-8 labelled utf-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>", XML_E_PARSE},
   };
   for (const Case& c : cases) {

@@ -61,6 +61,11 @@ TEST(XmlTypedValue, DataTypeDeclaredOnAnAncestorIsFound) {
   std::string xml = "<r " + std::string(kDt) + "><v dt:dt=\"float\">2.5</v></r>";
   ASSERT_TRUE(doc->LoadXML(xml).ok);
   EXPECT_EQ(doc->DocumentElement().FirstChild().NodeTypedValue(), TypedValue(2.5));
+  // The element's own text declares what it uses, so it reads back alone.
+  const std::string own = doc->DocumentElement().FirstChild().Xml();
+  auto alone = Document::Create();
+  ASSERT_TRUE(alone->LoadXML(own).ok) << own;
+  EXPECT_EQ(alone->DocumentElement().NodeTypedValue(), TypedValue(2.5));
   // A dt:dt in another namespace is no data type.
   ASSERT_TRUE(doc->LoadXML("<v xmlns:dt=\"urn:other\" dt:dt=\"int\">x</v>").ok);
   EXPECT_EQ(doc->DocumentElement().DataType(), "");
