@@ -1,0 +1,166 @@
+// What the question classes share: answer slots, the guard that turns XML errors into a traced
+// failure value, the writing and reading of answer elements, and the tagged-text form of answers
+// (writing through the merge of RTF fragments, reading pieces out of a tagged body).
+//
+// Everything here is in namespace qcommon. Slot numbers are 1-based, as in the answer accessors
+// (GetAnswer1 ... GetAnswer5). Add new helpers at the end of the file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/xml/Xml.h"
+#include "services/Trace.h"
+
+namespace qcommon {
+
+// --- answer slots ---------------------------------------------------------------------------
+
+// A fixed number of answer texts, numbered 1 to N. An empty text is an empty slot. Numbers
+// outside 1 to N read as empty and are ignored when set.
+template <std::size_t N>
+class CAnswerSlots {
+ public:
+  static constexpr int kCount = static_cast<int>(N);
+
+  CAnswerSlots() = default;
+
+  static bool IsSlot(int k) { return k >= 1 && k <= kCount; }
+
+  const std::string& Get(int k) const {
+    static const std::string kEmpty;
+    return IsSlot(k) ? m_Texts[static_cast<std::size_t>(k - 1)] : kEmpty;
+  }
+  void Set(int k, std::string text) {
+    if (IsSlot(k)) m_Texts[static_cast<std::size_t>(k - 1)] = std::move(text);
+  }
+  bool IsFilled(int k) const { return !Get(k).empty(); }
+  int CountFilled() const {
+    int n = 0;
+    for (const std::string& t : m_Texts) n += t.empty() ? 0 : 1;
+    return n;
+  }
+  bool AllEmpty() const { return CountFilled() == 0; }
+  // The filled texts in slot order (the answers moved to the front).
+  std::vector<std::string> Filled() const {
+    std::vector<std::string> out;
+    for (const std::string& t : m_Texts)
+      if (!t.empty()) out.push_back(t);
+    return out;
+  }
+  const std::array<std::string, N>& Texts() const { return m_Texts; }
+  void Clear() { m_Texts = {}; }
+
+  bool operator==(const CAnswerSlots&) const = default;
+
+ private:
+  std::array<std::string, N> m_Texts{};
+};
+
+// --- XML errors -----------------------------------------------------------------------------
+
+// Runs body() and returns its result. An xml::XmlError thrown inside is traced at TRACE_ERROR as
+// "<where>() - Caught error 0x%x (%s)" (just "Caught error 0x%x (%s)" when where is empty) and
+// gives fallback; any other exception is traced the same way with code 0x80004005, so that no
+// exception leaves a question operation.
+//   return qcommon::GuardXml("CQuestionEssay::SaveQuestionDataTo", false, [&] { ...; return true; });
+template <typename R, typename F>
+R GuardXml(std::string_view where, R fallback, F&& body) {
+  try {
+    return body();
+  } catch (const xml::XmlError& e) {
+    if (where.empty())
+      TRACE(TRACE_ERROR, "Caught error 0x%x (%s)", e.code, e.text);
+    else
+      TRACE(TRACE_ERROR, "%s() - Caught error 0x%x (%s)", where, e.code, e.text);
+  } catch (const std::exception& e) {
+    if (where.empty())
+      TRACE(TRACE_ERROR, "Caught error 0x%x (%s)", xml::XML_E_FAIL, e.what());
+    else
+      TRACE(TRACE_ERROR, "%s() - Caught error 0x%x (%s)", where, xml::XML_E_FAIL, e.what());
+  }
+  return fallback;
+}
+
+// --- writing ----------------------------------------------------------------------------------
+
+// Attributes of one answer element; an unset one is not written. Values are written as "%d".
+struct AnswerAttributes {
+  std::optional<int> displayOrder;   // DisplayOrder
+  std::optional<int> correctOrder;   // CorrectOrder (Ordering, Matching)
+  std::optional<int> correctAnswer;  // CorrectAnswer (the correct multiple-choice answer)
+};
+
+// Appends the type element named csTypeName with its leading Number (csNumber as text) to the
+// question element and returns it: the exam form's and the quiz file's opening of a type element.
+// XmlError passes to the caller.
+xml::Node AppendTypeElement(xml::Node questionNode, const std::string& csTypeName, const std::string& csNumber);
+// The same with the number written as "%u".
+xml::Node AppendTypeElement(xml::Node questionNode, const std::string& csTypeName, int iNumber);
+
+// Creates an element csName (Answer, AnswerA, AnswerB, StudentAnswer ...) in the parent's document
+// with csText as its text and the given attributes, appends it to the parent and returns it.
+// XmlError passes to the caller.
+xml::Node AppendAnswerElement(xml::Node parent, const std::string& csName, const std::string& csText,
+                              const AnswerAttributes& attributes = {});
+
+// The text an answer is written with: the RTF as stored, or its HTML fragment when bHTML is set.
+// An empty answer stays empty.
+std::string AnswerTextForXml(const std::string& csRTF, bool bHTML);
+
+// True when the element already holds text (its typed value as a string is not empty): the
+// writers then leave an element that already holds a question as it is.
+bool HoldsText(xml::Node questionNode);
+
+// --- reading ----------------------------------------------------------------------------------
+
+// The attribute's value read as a whole decimal int ("3"; not "03 ", "3x" or ""); nullopt when the
+// attribute is missing or not such a number. XmlError passes to the caller.
+std::optional<int> GetIntAttribute(xml::Node node, std::string_view name);
+
+// The first child csName of parent whose DisplayOrder is k as decimal text, or null.
+xml::Node FindChildByDisplayOrder(xml::Node parent, const std::string& csName, int k);
+
+// The children of parent named csName, in document order.
+std::vector<xml::Node> ChildElementsNamed(xml::Node parent, const std::string& csName);
+
+// --- tagged text: writing -------------------------------------------------------------------
+
+// One answer of the tagged form: its RTF and the tag ("<A>", "<C>", "<M>") it is written with.
+struct TaggedFragment {
+  std::string rtf;
+  std::string_view tag;
+};
+
+// The tagged RTF of a question's answers: in each non-empty answer a space and its tag are put
+// right after the first "\pard" (tagged::InsertTagAfterPard, which also copes with RTF without a
+// "\pard" and with plain text), and the tagged answers are merged in order into one RTF document
+// with shared font and colour tables (one CIFSRTFXMLConverter per answer, Parse on each, the later
+// ones Assimilated into the first, its GetRTFStream). Empty answers add nothing; when every answer
+// is empty the result is "".
+std::string MergeTaggedAnswers(const std::vector<TaggedFragment>& fragments);
+
+// --- tagged text: reading -------------------------------------------------------------------
+
+// Positions of up to maxCount answer tags in the body: the first "<A>"/"<C>" (and "<M>" when
+// acceptMatch) after position 0, then each next one after the one before. Stops at the first
+// tag not found, so the result may be shorter than maxCount.
+std::vector<long long> FindAnswerTags(std::string_view body, int maxCount, bool acceptMatch);
+
+// The last font tag ("\f<n>") and the last size tag ("\fs<n>") of RTF text, such as "\f1\fs20";
+// either part empty when none occurs ("\fnil", "\fcharset" and the like are no font tags, an
+// escaped backslash's text is none either). Plain text (bRTF false) gives "".
+std::string TrailingFontTags(std::string_view text, bool bRTF);
+
+// The piece of an answer whose tag is at tagPos: the text after the tag up to the character just
+// before the next tag at nextTagPos (that one separator character is dropped), or to the end of the
+// body when nextTagPos is -1. Adjacent tags give "" (never the rest of the body).
+std::string TaggedPiece(std::string_view body, long long tagPos, long long nextTagPos);
+
+}  // namespace qcommon
