@@ -327,4 +327,38 @@ TEST(StylesheetTest, FragmentsAreRebuiltFromKnownTagsOnly) {
   }
 }
 
+TEST(StylesheetTest, ImagesAreNamedRelativeToThePage) {
+  struct Case {
+    const char* imagePath;  // the element as the document holds it
+    const char* src;
+  };
+  const Case cases[] = {
+      {"<ImagePath Name=\"IMAGE__AB12CD34EF.jpg\">C:\\Temp\\vkt1\\IMAGE__AB12CD34EF.jpg</ImagePath>", "./IMAGE__AB12CD34EF.jpg"},
+      {"<ImagePath>C:\\Temp\\vkt1\\IMAGE__AB12CD34EF.jpg</ImagePath>", "./IMAGE__AB12CD34EF.jpg"},
+      {"<ImagePath>/tmp/vkt-0/vkt2/IMAGE__A B#%1.png</ImagePath>", "./IMAGE__A%20B%23%251.png"},
+      {"<ImagePath Name=\"javascript:alert(1)\">/tmp/x</ImagePath>", "./javascript%3Aalert(1)"},
+  };
+  for (const char* sheet : {"quizpreview.xslt", "quiz.xslt", "quizstudent.xslt"}) {
+    for (const Case& c : cases) {
+      std::string xml = std::string("<Quiz Version=\"6.0\"><QuestionList><Question Type=\"Essay\"><Text>Look</Text>") +
+                        c.imagePath + "<Essay><Number>1</Number></Essay></Question></QuestionList></Quiz>";
+      pages::DocPtr quiz(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "q.xml", nullptr, XML_PARSE_NONET));
+      ASSERT_TRUE(quiz) << xml;
+      pages::TransformResult r = pages::Transform(Sheet(sheet), quiz.get());
+      ASSERT_TRUE(r.ok) << r.errors;
+      Page page = ParseHtml(r.html);
+      EXPECT_EQ(Strings(page.doc.get(), "//img/@src"), std::vector<std::string>{c.src}) << sheet << " " << c.imagePath;
+    }
+  }
+}
+
+TEST(StylesheetTest, MissingLabelsFallBackToTheBuiltInTexts) {
+  std::string xml = "<Quiz Version=\"6.0\"><QuestionList/></Quiz>";
+  pages::DocPtr bare(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "q.xml", nullptr, XML_PARSE_NONET));
+  pages::TransformResult r = pages::Transform(Sheet("quiz.xslt"), bare.get());
+  ASSERT_TRUE(r.ok) << r.errors;
+  Page page = ParseHtml(r.html);
+  EXPECT_EQ(String(page.doc.get(), "//button"), "Submit to Teacher");
+}
+
 }  // namespace
