@@ -650,7 +650,7 @@ TypedValue Node::NodeTypedValue() const {
 }
 
 void Node::SetNodeTypedValue(const TypedValue& value) {
-  xmlNodePtr n = NeedElement(m_node, "SetNodeTypedValue");
+  NeedElement(m_node, "SetNodeTypedValue");
   if (const auto* s = std::get_if<std::string>(&value)) {
     // A string is converted by the element's data type and must fit it.
     const std::string type = DataType();
@@ -681,7 +681,6 @@ void Node::SetNodeTypedValue(const TypedValue& value) {
   } else {
     SetText({});
   }
-  (void)n;
 }
 
 NodeList Node::GetElementsByTagName(std::string_view name) const {
