@@ -1,6 +1,11 @@
 # Helpers shared by every component's CMakeLists.txt.
 
-set(MARNIK_WARNINGS -Wall -Wextra -Werror)
+# Warnings are errors in the gcc builds; the clang fuzz build only reports them.
+if(MARNIK_FUZZ)
+  set(MARNIK_WARNINGS -Wall -Wextra)
+else()
+  set(MARNIK_WARNINGS -Wall -Wextra -Werror)
+endif()
 
 # marnik_component(<target> [DEPS <targets>...])
 # One library per folder, built from every .cpp in the folder.
