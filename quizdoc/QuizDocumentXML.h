@@ -2,6 +2,7 @@
 // display labels the stylesheets print, the four title items and the QuestionList.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,6 +83,17 @@ class CQuizDocumentXML {
   bool CopyXMLDOM(std::unique_ptr<CQuizDocumentXML>& pCopy) const;
   static std::string GetQuestionTypeName(QuestionType type);
 
+  // Quiz files (QuizDocumentXMLFile.cpp). Results are HRESULT codes: 0 on success, a code with the
+  // top bit set on failure, with a readable cause in GetFileError().
+  // Reads a quiz file of version 4, 5 or 6; the images it embeds are restored into csTempFolder
+  // (the document's temp folder, ending in "/") as new "IMAGE__" files. Version 4 is read as it is.
+  std::uint32_t LoadXML(const std::string& csPath, const std::string& csTempFolder);
+  // Writes the document as a version 6.0 quiz file. The old file is replaced only by a complete new
+  // one; on failure it is left as it was. Images are embedded only from regular files directly in
+  // csTempFolder; with an empty csTempFolder, from any of this user's document temp folders.
+  std::uint32_t SaveXML(const std::string& csPath, const std::string& csTempFolder = std::string());
+  const std::string& GetFileError() const { return m_csFileError; }
+
   // Document text for a trace: at most kMaxTracedText bytes (cut at a character boundary), then a
   // note of the full size. A whole quiz can be tens of megabytes.
   static constexpr std::size_t kMaxTracedText = 4096;
@@ -91,4 +103,5 @@ class CQuizDocumentXML {
   xml::NodeList QuestionNodes() const;
 
   std::unique_ptr<xml::Document> m_pXMLDOM;
+  std::string m_csFileError;
 };
