@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
@@ -91,10 +92,11 @@ R GuardXml(std::string_view where, R fallback, F&& body) {
 // --- writing ----------------------------------------------------------------------------------
 
 // Attributes of one answer element; an unset one is not written. Values are written as "%d".
+// Designated initializers may name any subset: {.displayOrder = k, .correctOrder = c}.
 struct AnswerAttributes {
-  std::optional<int> displayOrder;   // DisplayOrder
-  std::optional<int> correctOrder;   // CorrectOrder (Ordering, Matching)
-  std::optional<int> correctAnswer;  // CorrectAnswer (the correct multiple-choice answer)
+  std::optional<int> displayOrder = std::nullopt;   // DisplayOrder
+  std::optional<int> correctOrder = std::nullopt;   // CorrectOrder (Ordering, Matching)
+  std::optional<int> correctAnswer = std::nullopt;  // CorrectAnswer (the correct multiple-choice answer)
 };
 
 // Appends the type element named csTypeName with its leading Number (csNumber as text) to the
@@ -162,5 +164,68 @@ std::string TrailingFontTags(std::string_view text, bool bRTF);
 // before the next tag at nextTagPos (that one separator character is dropped), or to the end of the
 // body when nextTagPos is -1. Adjacent tags give "" (never the rest of the body).
 std::string TaggedPiece(std::string_view body, long long tagPos, long long nextTagPos);
+
+
+// --- marking values and item entries (Ordering, Matching) ------------------------------------
+
+// Marking values read from a file are used only within 0 to kMaxMarkingValue: EntireQuestionValue a
+// whole number, CorrectAnswerValue a finite number. Anything else (negative, NaN, infinite, larger)
+// is refused as a value that does not convert.
+inline constexpr int kMaxMarkingValue = 1000;
+
+// MarkAll (a flag), EntireQuestionValue and CorrectAnswerValue of an Ordering or Matching question.
+struct MarkingValues {
+  bool bMarkAll = false;
+  int iEntireQuestionValue = 1;
+  float fCorrectAnswerValue = 1.0f;
+};
+
+// Appends MarkAll and EntireQuestionValue (typed "int") and CorrectAnswerValue (typed "float") to
+// the type element, in this order. XmlError passes to the caller (also for a value that is not finite).
+void AppendMarkingValues(xml::Node typeElement, const MarkingValues& values);
+
+// Read one marking element: 0 on success with out set, otherwise a status code (the XmlError's, or
+// XML_E_TYPE for a value of the wrong kind or outside the accepted range) and out unchanged. A typed
+// element gives its typed value; an element without a data type is read from its decimal text.
+std::uint32_t ReadMarkAll(xml::Node node, bool& out);
+std::uint32_t ReadEntireQuestionValue(xml::Node node, int& out);
+std::uint32_t ReadCorrectAnswerValue(xml::Node node, float& out);
+
+// The marking values of a question element from its first MarkAll, EntireQuestionValue and
+// CorrectAnswerValue descendants. A missing element or a refused value throws XmlError.
+MarkingValues ReadMarkingValuesBelow(xml::Node questionNode);
+
+// The marks of `correct` right items out of `items`: per item, correct x CorrectAnswerValue; all or
+// nothing, EntireQuestionValue when every item is right and 0 otherwise.
+float ScoreItems(const MarkingValues& values, float correct, int items);
+
+// A number as the C library's decimal conversion reads it (leading blanks, a sign, the digits up to
+// the first other character; no digits give 0), but nullopt where the number does not fit an int.
+std::optional<int> ParseLeadingInt(std::string_view text);
+
+// One item entry of a student answer string, "Q<n><letter>=<value>".
+struct ItemEntry {
+  int item = 0;       // the letter's item number: "A" or "a" 1, "B" 2, ...; other characters give
+                      // numbers outside 1 to 26
+  std::string value;  // the text after the first "="
+};
+// False when the entry holds no "=".
+bool SplitItemEntry(const std::string& csEntry, ItemEntry& entry);
+
+// An answer key "Q%d%c=" for question iQNum (zero-based) and item j (zero-based, "A" for 0), and the
+// value of that key in the answer string: the text after its "=" up to the next "&" or the end.
+// False when the key is missing.
+bool FindItemAnswer(const std::string& csAnswers, int iQNum, int j, std::string& csValue);
+
+// --- tagged text: reading items (Ordering, Matching) -----------------------------------------
+
+// The RTF of an item read from a piece of tagged text: header, font tags, a space when the piece
+// does not start with a backslash, the trimmed piece with "<" and ">" escaped, and "}". A piece of
+// plain text (bRTF false) is written as RTF text: its backslashes and braces escaped, other
+// characters as RTF escapes, its line ends as paragraph ends.
+std::string MakeTaggedItemRTF(std::string_view header, std::string_view fontTags, std::string_view piece, bool bRTF);
+
+// Plain text written as RTF body text: escaped as rtf::EscapeText, line ends as "\par ".
+std::string PlainTextAsRTFBody(std::string_view text);
 
 }  // namespace qcommon
