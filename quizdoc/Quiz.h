@@ -9,6 +9,18 @@
 #include "questions/Question.h"
 
 class CQuizDocumentXML;
+class CQuestionStatistics;
+
+// What marking adds to (the caller sets the numbers, normally to 0): the student's name, written
+// into the result, the score and the possible marks.
+struct CQuizMarkResult {
+  std::string m_csStudentName;
+  float m_fScore = 0.0f;
+  float m_fPossibleMarks = 0.0f;
+};
+
+// Marking statistics, one slot per question position (empty for a blank question).
+using QuestionStatisticsArray = std::vector<std::unique_ptr<CQuestionStatistics>>;
 
 class CQuiz {
  public:
@@ -65,6 +77,19 @@ class CQuiz {
   // fragments when bHTML); the title items are not set.
   virtual bool PopulateCQuizDocumentXML(CQuizDocumentXML* pQuizDoc, bool bHTML);
 
+  // Marking (QuizMarking.cpp). Scores every question entry of the answer string against the
+  // question at its number, writes the student's answers into pQuizDoc's question elements and adds
+  // the student's name and mark ("2.50/4.00") to it; the score and possible marks are added to
+  // *pResult. Entries that name no question, repeat an answer or do not fit their question are
+  // traced and count as wrong answers. pStatistics may be null.
+  virtual bool Mark(const std::string& csAnswers, CQuizMarkResult* pResult, CQuizDocumentXML* pQuizDoc,
+                    QuestionStatisticsArray* pStatistics);
+  // Clears the running counts of every question.
+  virtual void ResetMarks();
+  // Refills the array with a new record for each question (an empty slot for a blank one).
+  void BuildQuestionStatistics(QuestionStatisticsArray* pStatistics);
+  bool IsMarkedBefore() const { return m_bMarkedBefore; }
+
   // Load bookkeeping, called by the loaders after a successful load: the quiz is not modified and
   // the next GetCountAtLoad() stores leave it so.
   void SetJustLoadedState();
@@ -87,4 +112,5 @@ class CQuiz {
   bool m_bJustLoaded = false;
   int m_iCountAtLoad = 0;
   int m_iStoresSinceLoad = 0;
+  bool m_bMarkedBefore = false;
 };

@@ -83,6 +83,11 @@ class CQuizDocumentXML {
   bool CopyXMLDOM(std::unique_ptr<CQuizDocumentXML>& pCopy) const;
   static std::string GetQuestionTypeName(QuestionType type);
 
+  // Marking (QuizDocumentXMLMarking.cpp): the root's StudentName / StudentMark item, appended the
+  // first time and replaced after that.
+  bool SetStudentName(const std::string& csName);
+  bool SetStudentMark(const std::string& csMark);
+
   // Quiz files (QuizDocumentXMLFile.cpp). Results are HRESULT codes: 0 on success, a code with the
   // top bit set on failure, with a readable cause in GetFileError().
   // Reads a quiz file of version 4, 5 or 6; the images it embeds are restored into csTempFolder
