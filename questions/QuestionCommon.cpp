@@ -2,8 +2,13 @@
 
 #include <fmt/printf.h>
 
+#include <charconv>
+#include <cmath>
+#include <variant>
+
 #include "questions/XMLHelper.h"
 #include "richtext/RTFContainer.h"
+#include "richtext/RtfWriter.h"
 #include "richtext/TaggedText.h"
 #include "services/StrUtil.h"
 
@@ -127,6 +132,181 @@ std::string TrailingFontTags(std::string_view text, bool bRTF) {
 
 std::string TaggedPiece(std::string_view body, long long tagPos, long long nextTagPos) {
   return tagged::AnswerTextAfterTag(body, tagPos, nextTagPos);
+}
+
+// --- marking values and item entries ------------------------------------------------------------
+
+namespace {
+
+// A whole decimal int filling the text ("12", "-3"); nullopt for anything else.
+std::optional<int> WholeInt(std::string_view text) {
+  int v = 0;
+  const char* end = text.data() + text.size();
+  const auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || p != end) return std::nullopt;
+  return v;
+}
+
+// A finite decimal number filling the text; nullopt for anything else.
+std::optional<double> WholeDouble(std::string_view text) {
+  double v = 0;
+  const char* end = text.data() + text.size();
+  const auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || p != end || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// The node's value as an int: a typed "int", or the text of an untyped element.
+std::optional<int> TypedInt(const xml::TypedValue& value) {
+  if (const auto* i = std::get_if<std::int32_t>(&value)) return *i;
+  if (const auto* s = std::get_if<std::string>(&value)) return WholeInt(*s);
+  return std::nullopt;
+}
+
+// The node's value as a number: a typed "float" or "int", or the text of an untyped element.
+std::optional<double> TypedNumber(const xml::TypedValue& value) {
+  if (const auto* d = std::get_if<double>(&value)) return std::isfinite(*d) ? std::optional<double>(*d) : std::nullopt;
+  if (const auto* i = std::get_if<std::int32_t>(&value)) return static_cast<double>(*i);
+  if (const auto* s = std::get_if<std::string>(&value)) return WholeDouble(*s);
+  return std::nullopt;
+}
+
+template <typename F>
+std::uint32_t ReadTyped(xml::Node node, F&& take) {
+  try {
+    return take(node.NodeTypedValue()) ? 0u : xml::XML_E_TYPE;
+  } catch (const xml::XmlError& e) {
+    return e.code;
+  }
+}
+
+xml::Node FirstDescendant(xml::Node node, std::string_view name) {
+  xml::Node found = node.GetElementsByTagName(name).Item(0);
+  if (found.IsNull()) throw xml::XmlError(xml::XML_E_POINTER, std::string(name) + " is missing");
+  return found;
+}
+
+void ThrowIfFailed(std::uint32_t status, std::string_view name) {
+  if (status != 0) throw xml::XmlError(status, std::string(name) + " is not an accepted marking value");
+}
+
+}  // namespace
+
+void AppendMarkingValues(xml::Node typeElement, const MarkingValues& values) {
+  xml::Document* pDoc = typeElement.OwnerDocument();
+  if (pDoc == nullptr) throw xml::XmlError(xml::XML_E_POINTER, "AppendMarkingValues: the type element has no document");
+  auto append = [&](std::string_view name, std::string_view type, const xml::TypedValue& value) {
+    xml::Node element = pDoc->CreateElement(name);
+    element.SetDataType(type);
+    element.SetNodeTypedValue(value);
+    typeElement.AppendChild(element);
+  };
+  append("MarkAll", "int", std::int32_t{values.bMarkAll ? 1 : 0});
+  append("EntireQuestionValue", "int", std::int32_t{values.iEntireQuestionValue});
+  append("CorrectAnswerValue", "float", static_cast<double>(values.fCorrectAnswerValue));
+}
+
+std::uint32_t ReadMarkAll(xml::Node node, bool& out) {
+  return ReadTyped(node, [&](const xml::TypedValue& value) {
+    const std::optional<int> v = TypedInt(value);
+    if (v) out = *v != 0;
+    return v.has_value();
+  });
+}
+
+std::uint32_t ReadEntireQuestionValue(xml::Node node, int& out) {
+  return ReadTyped(node, [&](const xml::TypedValue& value) {
+    const std::optional<int> v = TypedInt(value);
+    if (!v || *v < 0 || *v > kMaxMarkingValue) return false;
+    out = *v;
+    return true;
+  });
+}
+
+std::uint32_t ReadCorrectAnswerValue(xml::Node node, float& out) {
+  return ReadTyped(node, [&](const xml::TypedValue& value) {
+    const std::optional<double> v = TypedNumber(value);
+    if (!v || *v < 0.0 || *v > kMaxMarkingValue) return false;
+    out = static_cast<float>(*v);
+    return true;
+  });
+}
+
+MarkingValues ReadMarkingValuesBelow(xml::Node questionNode) {
+  MarkingValues values;
+  ThrowIfFailed(ReadMarkAll(FirstDescendant(questionNode, "MarkAll"), values.bMarkAll), "MarkAll");
+  ThrowIfFailed(ReadEntireQuestionValue(FirstDescendant(questionNode, "EntireQuestionValue"),
+                                        values.iEntireQuestionValue),
+                "EntireQuestionValue");
+  ThrowIfFailed(ReadCorrectAnswerValue(FirstDescendant(questionNode, "CorrectAnswerValue"),
+                                       values.fCorrectAnswerValue),
+                "CorrectAnswerValue");
+  return values;
+}
+
+float ScoreItems(const MarkingValues& values, float correct, int items) {
+  if (!values.bMarkAll) return correct * values.fCorrectAnswerValue;
+  return correct == static_cast<float>(items) ? static_cast<float>(values.iEntireQuestionValue) : 0.0f;
+}
+
+std::optional<int> ParseLeadingInt(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long n = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    n = n * 10 + (text[i] - '0');
+    if (n > 2147483648LL) return std::nullopt;
+  }
+  if (negative) n = -n;
+  if (n > 2147483647LL) return std::nullopt;
+  return static_cast<int>(n);
+}
+
+bool SplitItemEntry(const std::string& csEntry, ItemEntry& entry) {
+  const std::size_t eq = csEntry.find('=');
+  if (eq == std::string::npos) return false;
+  const unsigned char letter = eq > 0 ? static_cast<unsigned char>(csEntry[eq - 1]) : 0;
+  const int lower = (letter >= 'A' && letter <= 'Z') ? letter + ('a' - 'A') : letter;
+  entry.item = lower - 96;
+  entry.value = str::Mid(csEntry, static_cast<long long>(eq) + 1);
+  return true;
+}
+
+bool FindItemAnswer(const std::string& csAnswers, int iQNum, int j, std::string& csValue) {
+  const std::string csKey = fmt::sprintf("Q%d%c=", iQNum + 1, static_cast<char>('A' + j));
+  const long long p = str::Find(csAnswers, csKey);
+  if (p < 0) return false;
+  const long long e = str::Find(csAnswers, "=", p);
+  const long long a = str::Find(csAnswers, "&", p);
+  csValue = a < 0 ? str::Mid(csAnswers, e + 1) : str::Mid(csAnswers, e + 1, a - e - 1);
+  return true;
+}
+
+std::string PlainTextAsRTFBody(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i <= text.size()) {
+    std::size_t j = text.find_first_of("\r\n", i);
+    if (j == std::string_view::npos) j = text.size();
+    out += rtf::EscapeText(text.substr(i, j - i));
+    if (j >= text.size()) break;
+    out += "\\par ";
+    i = j + ((text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n') ? 2 : 1);
+  }
+  return out;
+}
+
+std::string MakeTaggedItemRTF(std::string_view header, std::string_view fontTags, std::string_view piece, bool bRTF) {
+  const std::string trimmed = str::TrimWhitespace(piece);
+  if (bRTF) return tagged::MakeAnswerRTF(header, fontTags, trimmed);
+  std::string out(header);
+  out += fontTags;
+  out += ' ';
+  out += PlainTextAsRTFBody(tagged::EscapeTagChars(trimmed));
+  out += '}';
+  return out;
 }
 
 }  // namespace qcommon

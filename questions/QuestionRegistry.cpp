@@ -7,5 +7,12 @@
 //        }});
 // A type left out is made as a CQuestionUndefined and its tag gives no question.
 #include "questions/Question.h"
+#include "questions/QuestionMatching.h"
+#include "questions/QuestionOrdering.h"
 
-void RegisterBuiltinQuestionClasses() {}
+void RegisterBuiltinQuestionClasses() {
+  RegisterQuestionClass(Ordering, {[]() -> std::unique_ptr<CQuestionBase> { return std::make_unique<CQuestionOrdering>(); },
+                                    &CQuestionOrdering::Disassemble});
+  RegisterQuestionClass(Matching, {[]() -> std::unique_ptr<CQuestionBase> { return std::make_unique<CQuestionMatching>(); },
+                                    &CQuestionMatching::Disassemble});
+}

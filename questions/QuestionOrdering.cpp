@@ -1,0 +1,373 @@
+#include "questions/QuestionOrdering.h"
+
+#include <fmt/printf.h>
+
+#include <vector>
+
+#include "questions/QuestionStatistics.h"
+#include "questions/XMLHelper.h"
+#include "richtext/IFSRTFXMLConverter.h"
+#include "richtext/TaggedText.h"
+#include "services/StrUtil.h"
+#include "services/Trace.h"
+
+namespace {
+
+constexpr const char* kTypeName = "Ordering";
+
+}  // namespace
+
+CQuestionOrdering::CQuestionOrdering(std::string csQuestionText, std::string csAnswer1, std::string csAnswer2,
+                                     std::string csAnswer3, std::string csAnswer4, std::string csAnswer5,
+                                     bool bMarkAll, int iEntireQuestionValue, float fCorrectAnswerValue)
+    : CQuestionBase(std::move(csQuestionText)), m_Marking{bMarkAll, iEntireQuestionValue, fCorrectAnswerValue} {
+  SetAnswer(1, std::move(csAnswer1));
+  SetAnswer(2, std::move(csAnswer2));
+  SetAnswer(3, std::move(csAnswer3));
+  SetAnswer(4, std::move(csAnswer4));
+  SetAnswer(5, std::move(csAnswer5));
+}
+
+CQuestionOrdering::~CQuestionOrdering() = default;
+
+bool CQuestionOrdering::IsBlank() const { return CQuestionBase::IsBlank() && m_Answers.AllEmpty(); }
+
+bool CQuestionOrdering::IsComplete() const {
+  if (IsBlank() || m_csQuestionText.empty()) return false;
+  return CountFilledItems() >= 2;
+}
+
+bool CQuestionOrdering::operator==(const CQuestionBase& other) const {
+  if (!CQuestionBase::operator==(other)) return false;
+  const auto* pOther = dynamic_cast<const CQuestionOrdering*>(&other);
+  if (pOther == nullptr) return false;
+  return m_Answers == pOther->m_Answers && m_Marking.bMarkAll == pOther->m_Marking.bMarkAll &&
+         m_Marking.iEntireQuestionValue == pOther->m_Marking.iEntireQuestionValue &&
+         m_Marking.fCorrectAnswerValue == pOther->m_Marking.fCorrectAnswerValue;
+}
+
+bool CQuestionOrdering::CopyFrom(const CQuestionBase* pOther) {
+  if (pOther == nullptr) return false;
+  if (pOther == this) return true;
+  const auto* pSource = dynamic_cast<const CQuestionOrdering*>(pOther);
+  if (pOther->GetType() != GetType() || pSource == nullptr) return false;
+  SetText(pSource->GetText());
+  SetImagePath(pSource->GetImagePath());
+  for (int k = 1; k <= kItemCount; ++k) SetAnswer(k, pSource->GetAnswer(k));
+  SetMarkAll(pSource->GetMarkAll());
+  SetEntireQuestionValue(pSource->GetEntireQuestionValue());
+  SetCorrectAnswerValue(pSource->GetCorrectAnswerValue());
+  m_fCorrectCount = pSource->GetCorrectCount();
+  return true;
+}
+
+int CQuestionOrdering::CompactAnswers() {
+  int n = 0;
+  for (int k = 1; k <= kItemCount; ++k) {
+    if (m_Answers.IsFilled(k)) m_csCompactAnswers[static_cast<std::size_t>(n++)] = m_Answers.Get(k);
+  }
+  return n;
+}
+
+int CQuestionOrdering::RankOfItem(int k) const {
+  if (!m_Answers.IsFilled(k)) return 0;
+  int rank = 0;
+  for (int i = 1; i <= k; ++i) rank += m_Answers.IsFilled(i) ? 1 : 0;
+  return rank;
+}
+
+bool CQuestionOrdering::SaveQuestionDataTo(xml::Node pQuestionNode, int iNumber, bool bHTML) {
+  if (pQuestionNode.IsNull()) return false;
+  return qcommon::GuardXml("CQuestionOrdering::SaveQuestionDataTo", false, [&] {
+    if (qcommon::HoldsText(pQuestionNode)) return true;
+    if (!CQuestionBase::SaveQuestionDataTo(pQuestionNode, iNumber, bHTML)) {
+      TRACE(TRACE_ERROR,
+            "CQuestionOrdering::SaveQuestionDataTo() --- CQuestionBase::SaveQuestionDataTo return FALSE \n");
+      return false;
+    }
+    xml::Node type = qcommon::AppendTypeElement(pQuestionNode, kTypeName, iNumber);
+    qcommon::AppendMarkingValues(type, m_Marking);
+    // Each item keeps its place among the five, so a question with empty items between filled
+    // ones reads back with its items where they were.
+    for (int k = 1; k <= kItemCount; ++k) {
+      if (!m_Answers.IsFilled(k)) continue;
+      qcommon::AppendAnswerElement(type, "Answer", qcommon::AnswerTextForXml(m_Answers.Get(k), bHTML),
+                                   {.displayOrder = k, .correctOrder = k});
+    }
+    return true;
+  });
+}
+
+bool CQuestionOrdering::LoadQuestionDataFrom(xml::Node pQuestionNode) {
+  if (pQuestionNode.IsNull()) return false;
+  return qcommon::GuardXml("CQuestionOrdering::LoadQuestionDataFrom", false, [&] {
+    const xml::NodeList children = pQuestionNode.ChildNodes();
+    if (children.Length() == 0) {
+      TRACE(TRACE_ERROR, "CQuestionOrdering::LoadQuestionDataFrom() --- Unable to get children from pQuestionNode \n");
+      return false;
+    }
+    if (GetAnswerNodeIndex(children) == -1) {
+      TRACE(TRACE_ERROR, "CQuestionOrdering::LoadQuestionDataFrom() --- Index of Answer Node is -1 \n");
+      return false;
+    }
+    xml::Node type = XMLHelper::GetChildNodeByName(pQuestionNode, kTypeName);
+    if (type.IsNull()) {
+      TRACE(TRACE_ERROR, "CQuestionOrdering::LoadQuestionDataFrom() --- Unable to get the Answer node \n");
+      return false;
+    }
+
+    xml::Node markAll = XMLHelper::GetChildNodeByName(type, "MarkAll");
+    if (markAll.IsNull()) {
+      TRACE(TRACE_ERROR, "CQuestionOrdering::LoadQuestionDataFrom() --- Error getting MARK_ALL node \n");
+      return false;
+    }
+    std::uint32_t status = qcommon::ReadMarkAll(markAll, m_Marking.bMarkAll);
+    if (status != 0) {
+      TRACE(TRACE_ERROR,
+            "CQuestionOrdering::LoadQuestionDataFrom() --- Attempting to get Mark All from Answer node resulted in "
+            "0x%x \n",
+            status);
+      return false;
+    }
+    xml::Node entire = XMLHelper::GetChildNodeByName(type, "EntireQuestionValue");
+    if (entire.IsNull()) {
+      TRACE(TRACE_ERROR,
+            "CQuestionOrdering::LoadQuestionDataFrom() --- Attempting to get XML_ENTIRE_QUESTION_VALUE from Answer "
+            "node resulted in 0x%x \n",
+            status);
+      return false;
+    }
+    status = qcommon::ReadEntireQuestionValue(entire, m_Marking.iEntireQuestionValue);
+    if (status != 0) {
+      TRACE(TRACE_ERROR,
+            "CQuestionOrdering::LoadQuestionDataFrom() --- Attempting to get EntireQuestionValue from Answer node "
+            "resulted in 0x%x \n",
+            status);
+      return false;
+    }
+    xml::Node correct = XMLHelper::GetChildNodeByName(type, "CorrectAnswerValue");
+    if (correct.IsNull()) {
+      TRACE(TRACE_ERROR,
+            "CQuestionOrdering::LoadQuestionDataFrom() --- Attempting to get XML_CORRECT_ANSWER_VALUE from Answer "
+            "node resulted in 0x%x \n",
+            status);
+      return false;
+    }
+    status = qcommon::ReadCorrectAnswerValue(correct, m_Marking.fCorrectAnswerValue);
+    if (status != 0) {
+      TRACE(TRACE_ERROR,
+            "CQuestionOrdering::LoadQuestionDataFrom() --- Attempting to get Correct Order Value from Answer node "
+            "resulted in 0x%x \n",
+            status);
+      return false;
+    }
+
+    // Every item is looked up by its number, so items written with gaps between them (1, 3) and
+    // items written 1..n both come back where they belong.
+    const int answers = static_cast<int>(qcommon::ChildElementsNamed(type, "Answer").size());
+    for (int k = 1; k <= kItemCount; ++k) {
+      xml::Node answer = XMLHelper::GetChildNodeByName(type, "Answer", "CorrectOrder", fmt::sprintf("%d", k));
+      if (answer) {
+        SetAnswer(k, answer.Text());
+      } else if (k <= answers) {
+        TRACE(TRACE_INFO, "CQuestionOrdering::LoadQuestionDataFrom() --- Getting CorrectOrder #%d results in NULL \n",
+              k);
+      }
+    }
+    return CQuestionBase::LoadQuestionDataFrom(pQuestionNode);
+  });
+}
+
+std::string CQuestionOrdering::GetIFSAns() {
+  TRACE(TRACE_INFO, "CQuestionOrdering::GetIFSAns \n");
+  std::vector<qcommon::TaggedFragment> fragments;
+  for (int k = 1; k <= kItemCount; ++k) fragments.push_back({m_Answers.Get(k), tagged::kAnswer});
+  return qcommon::MergeTaggedAnswers(fragments);
+}
+
+std::unique_ptr<CQuestionBase> CQuestionOrdering::Disassemble(const std::string& csHeader,
+                                                              const std::string& csQuestionRTF,
+                                                              CIFSRTFXMLConverter* pConverter) {
+  TRACE(TRACE_INFO, "CQuestionOrdering::Disassemble() \n");
+  auto question = std::make_unique<CQuestionOrdering>();
+  question->SetText(csQuestionRTF);
+  if (pConverter == nullptr) return question;
+
+  const std::string body = pConverter->GetBody();
+  const bool bRTF = pConverter->IsRTF();
+  const std::vector<long long> tags = qcommon::FindAnswerTags(body, kItemCount, false);
+  std::string previous;
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    const std::string fontTags = i == 0 ? qcommon::TrailingFontTags(str::Left(body, tags[0]), bRTF)
+                                        : qcommon::TrailingFontTags(previous, bRTF);
+    // The last item runs to the end of the body: a sixth tag stays in its text.
+    const long long next = i + 1 < tags.size() ? tags[i + 1] : -1;
+    const std::string piece = qcommon::TaggedPiece(body, tags[i], next);
+    previous = qcommon::MakeTaggedItemRTF(csHeader, fontTags, piece, bRTF);
+    question->SetAnswer(static_cast<int>(i) + 1, previous);
+  }
+  return question;
+}
+
+bool CQuestionOrdering::SetAnswers(CQuizDocumentXML*, xml::Node pQuestionNode, const std::string& csNumber) {
+  TRACE(TRACE_INFO, "CQuestionOrdering::SetAnswers() \n");
+  return qcommon::GuardXml("CQuestionOrdering::SetAnswers", false, [&] {
+    xml::Node type = qcommon::AppendTypeElement(pQuestionNode, kTypeName, csNumber);
+    qcommon::AppendMarkingValues(type, m_Marking);
+    const int n = CompactAnswers();
+    if (n > 0) {
+      std::vector<int> order;
+      MakeRandomOrder(order, n, csNumber);
+      for (int p = 1; p <= n; ++p) {
+        qcommon::AppendAnswerElement(type, "Answer", m_csCompactAnswers[static_cast<std::size_t>(p - 1)],
+                                     {.displayOrder = order[static_cast<std::size_t>(p - 1)], .correctOrder = p});
+      }
+    }
+    return true;
+  });
+}
+
+bool CQuestionOrdering::GetAnswers(xml::Document* pXMLDom, int iQNum) {
+  TRACE(TRACE_INFO, "CQuestionOrdering::GetAnswers() \n");
+  if (pXMLDom == nullptr) return false;
+  return qcommon::GuardXml("CQuestionOrdering::GetAnswers", false, [&] {
+    xml::Node question = XMLHelper::GetNodeListItem(pXMLDom->SelectNodes("//QuestionList/*"), iQNum);
+    return !question.IsNull() && LoadQuestionDataFrom(question);
+  });
+}
+
+float CQuestionOrdering::Mark(int iQNum, bool* pbCounted, const std::string& csAnswers, xml::Document* pXMLDom) {
+  return qcommon::GuardXml("CQuestionOrdering::Mark", 0.0f, [&] {
+    if (pXMLDom == nullptr) throw xml::XmlError(xml::XML_E_POINTER, "no document");
+    xml::Node question = XMLHelper::GetQuestionNodes(pXMLDom).Item(iQNum);
+    if (question.IsNull()) throw xml::XmlError(xml::XML_E_INVALIDARG, fmt::sprintf("no question %d", iQNum));
+    const qcommon::MarkingValues values = qcommon::ReadMarkingValuesBelow(question);
+    const xml::NodeList answers = question.GetElementsByTagName("Answer");
+    const int n = static_cast<int>(answers.Length());
+    if (n == 0) {
+      if (pbCounted != nullptr) *pbCounted = false;
+      return 0.0f;
+    }
+    int correct = 0;
+    for (int j = 0; j < n; ++j) {
+      std::string csValue;
+      if (!qcommon::FindItemAnswer(csAnswers, iQNum, j, csValue) || csValue.empty()) continue;
+      for (xml::Node answer : answers) {
+        const std::optional<int> display = qcommon::ParseLeadingInt(answer.GetAttribute("DisplayOrder").value_or(""));
+        if (display != j + 1) continue;
+        if (answer.GetAttribute("CorrectOrder").value_or("") == csValue) ++correct;
+        answer.SetAttribute("StudentOrder", csValue);
+        break;
+      }
+    }
+    return qcommon::ScoreItems(values, static_cast<float>(correct), n);
+  });
+}
+
+float CQuestionOrdering::CountEntry(int k, bool bCorrect, CQuestionStatistics* pStatistics) {
+  const int rank = RankOfItem(k);
+  if (bCorrect) {
+    m_fCorrectCount += 1.0f;
+    if (pStatistics != nullptr && !m_Marking.bMarkAll && rank > 0) pStatistics->IncrementCorrect(rank);
+  } else if (pStatistics != nullptr && !m_Marking.bMarkAll && rank > 0) {
+    pStatistics->IncrementIncorrect(rank);
+  }
+  const int items = CountFilledItems();
+  if (m_Marking.bMarkAll) {
+    if (m_fCorrectCount != static_cast<float>(items)) return 0.0f;
+    // The whole question counts once, on the entry that makes it right.
+    if (pStatistics != nullptr && bCorrect) pStatistics->IncrementCorrect(0);
+    return static_cast<float>(m_Marking.iEntireQuestionValue);
+  }
+  return m_Marking.fCorrectAnswerValue * m_fCorrectCount;
+}
+
+bool CQuestionOrdering::SetStudentAnswer(xml::Node pQuestionNode, const std::string& csAnswer, float* pfScore,
+                                         CQuestionStatistics* pStatistics) {
+  if (csAnswer.empty() || pQuestionNode.IsNull()) return false;
+  qcommon::ItemEntry entry;
+  if (!qcommon::SplitItemEntry(csAnswer, entry)) {
+    TRACE(TRACE_ERROR, "Could not find equals, this answer string is malformed!");
+    return false;
+  }
+  const int k = entry.item;
+  float fScore = 0.0f;
+  const bool bDone = qcommon::GuardXml("", false, [&] {
+    if (!IsAnswerStringValid(csAnswer)) {
+      TRACE(TRACE_WARNING, "Answer String is malformed, we are setting the student answer to 0 \n");
+      fScore = CountEntry(k, false, pStatistics);
+      return true;
+    }
+    xml::Node type = XMLHelper::GetChildNodeByName(pQuestionNode, kTypeName);
+    if (type.IsNull()) {
+      TRACE(TRACE_ERROR, "Answer Node is NULL \n");
+      return false;
+    }
+    const std::optional<int> v = qcommon::ParseLeadingInt(entry.value);
+    xml::Node answer = m_Answers.IsSlot(k) ? qcommon::FindChildByDisplayOrder(type, "Answer", k) : xml::Node();
+    if (!v || answer.IsNull()) {
+      TRACE(TRACE_WARNING, "CQuestionOrdering::SetStudentAnswer() --- the entry %s names no item, counted wrong \n",
+            csAnswer);
+      fScore = CountEntry(k, false, pStatistics);
+      return true;
+    }
+    // Identical items are interchangeable.
+    const bool bCorrect = *v == k || (m_Answers.IsSlot(*v) && m_Answers.Get(k) == m_Answers.Get(*v));
+    answer.SetAttribute("StudentOrder", entry.value);
+    fScore = CountEntry(k, bCorrect, pStatistics);
+    return true;
+  });
+  if (bDone && pfScore != nullptr) *pfScore = fScore;
+  return bDone;
+}
+
+float CQuestionOrdering::GetPossibleMarks() {
+  if (m_Marking.bMarkAll) return static_cast<float>(m_Marking.iEntireQuestionValue);
+  return m_Marking.fCorrectAnswerValue * static_cast<float>(CountFilledItems());
+}
+
+float CQuestionOrdering::GetTotalMarks(int iQNum, xml::Document* pXMLDom) {
+  return qcommon::GuardXml("CQuestionOrdering::GetTotalMarks", 0.0f, [&] {
+    if (pXMLDom == nullptr) throw xml::XmlError(xml::XML_E_POINTER, "no document");
+    xml::Node question = XMLHelper::GetQuestionNodes(pXMLDom).Item(iQNum);
+    if (question.IsNull()) throw xml::XmlError(xml::XML_E_INVALIDARG, fmt::sprintf("no question %d", iQNum));
+    const qcommon::MarkingValues values = qcommon::ReadMarkingValuesBelow(question);
+    if (values.bMarkAll) return static_cast<float>(values.iEntireQuestionValue);
+    return values.fCorrectAnswerValue * static_cast<float>(question.GetElementsByTagName("Answer").Length());
+  });
+}
+
+bool CQuestionOrdering::RandomizeAnswers(xml::Document* pXMLDom, xml::Node pQuestionNode) {
+  try {
+    if (!pQuestionNode.HasChildNodes()) {
+      TRACE(TRACE_INFO,
+            "CQuestionOrdering::RandomizeAnswers() The question node has no children, that should not be possible \n");
+      return false;
+    }
+    xml::Node type = pQuestionNode.LastChild();
+    if (!type.HasChildNodes()) {
+      TRACE(TRACE_INFO,
+            "CQuestionOrdering::RandomizeAnswers() Unable to get the children of the answers nodes or there are no "
+            "answers \n");
+      return false;
+    }
+    ShuffleNodeList(type.ChildNodes(), pXMLDom, type);
+    return true;
+  } catch (const xml::XmlError& e) {
+    TRACE(TRACE_ERROR, "CQuestionOrdering::RandomizeAnswers()  - Caught error 0x%x (%s) while shuffling Answer Nodes",
+          e.code, e.text);
+    return false;
+  }
+}
+
+std::unique_ptr<CQuestionStatistics> CQuestionOrdering::CreateStatistics(int iQuestionNumber) {
+  const int parts = m_Marking.bMarkAll ? 1 : CountFilledItems() + 1;
+  auto statistics = std::make_unique<CQuestionStatistics>(iQuestionNumber, parts);
+  statistics->AddPart(m_csQuestionText);
+  if (parts > 1) {
+    for (int k = 1; k <= kItemCount; ++k) {
+      if (m_Answers.IsFilled(k)) statistics->AddPart(m_Answers.Get(k));
+    }
+  }
+  return statistics;
+}
