@@ -1,15 +1,62 @@
 #include "richtext/HtmlElement.h"
 
-#include <typeinfo>
-
 namespace {
 
-constexpr std::string_view kDeclareStart = "RTF_DECLARE_START";
-constexpr std::string_view kDeclareEnd = "RTF_END";
+constexpr std::string_view kDeclareStart = "<!--RTF_DECLARE_START-->";
+constexpr std::string_view kDeclareEnd = "<!--RTF_END-->";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Free list of element-sized blocks, one per thread, holding at most kMaxFree blocks.
+constexpr std::size_t kBlockSize = sizeof(CHTMLElement);
+constexpr std::size_t kMaxFree = 8192;
+
+struct FreeBlock {
+  FreeBlock* pNext;
+};
+
+struct ElementPool {
+  FreeBlock* pHead = nullptr;
+  std::size_t nFree = 0;
+  ~ElementPool();
+};
+
+thread_local bool t_bPoolGone = false;  // set once this thread's pool is destroyed
+thread_local ElementPool t_Pool;
+
+ElementPool::~ElementPool() {
+  while (pHead) {
+    FreeBlock* p = pHead;
+    pHead = p->pNext;
+    ::operator delete(p);
+  }
+  nFree = 0;
+  t_bPoolGone = true;
+}
+
 }  // namespace
+
+void* CHTMLElement::operator new(std::size_t size) {
+  if (size == kBlockSize && !t_bPoolGone && t_Pool.pHead) {
+    FreeBlock* p = t_Pool.pHead;
+    t_Pool.pHead = p->pNext;
+    --t_Pool.nFree;
+    return p;
+  }
+  return ::operator new(size);
+}
+
+void CHTMLElement::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  if (size == kBlockSize && !t_bPoolGone && t_Pool.nFree < kMaxFree) {
+    auto* pBlock = static_cast<FreeBlock*>(p);
+    pBlock->pNext = t_Pool.pHead;
+    t_Pool.pHead = pBlock;
+    ++t_Pool.nFree;
+    return;
+  }
+  ::operator delete(p);
+}
 
 void CHTMLElement::SetAttribute(const std::string& csName, const std::string& csValue) {
   for (auto& [name, value] : m_Attributes) {
@@ -32,23 +79,38 @@ bool CHTMLElement::GetAttribute(const std::string& csName, std::string& csValue)
   return false;
 }
 
-std::string CHTMLElement::EmitTag(const std::string& csKeyword) { return csKeyword + GetAttributeString(); }
+std::string CHTMLElement::EmitTag(const std::string& csKeyword) {
+  std::string out(csKeyword);
+  AppendAttributes(out);
+  return out;
+}
 
 std::string CHTMLElement::GetAttributeString() const {
   std::string out;
+  AppendAttributes(out);
+  return out;
+}
+
+std::string CHTMLElement::OpenTag(std::string_view start) const {
+  std::string out(start);
+  AppendAttributes(out);
+  out += '>';
+  return out;
+}
+
+void CHTMLElement::AppendAttributes(std::string& out) const {
   for (const auto& [name, value] : m_Attributes) {
     out += ' ';
     out += name;
     out += " = ";
     out += value;
   }
-  return out;
 }
 
 std::string CHTMLBoldElement::EmitTag(const std::string& csKeyword) {
   if (csKeyword == "b") {
     m_nState = HTML_STATE_OPEN;
-    return "<b" + GetAttributeString() + ">";
+    return OpenTag("<b");
   }
   if (csKeyword == "b0") {
     m_nState = HTML_STATE_CLOSE;
@@ -60,7 +122,7 @@ std::string CHTMLBoldElement::EmitTag(const std::string& csKeyword) {
 std::string CHTMLItalicElement::EmitTag(const std::string& csKeyword) {
   if (csKeyword == "i") {
     m_nState = HTML_STATE_OPEN;
-    return "<i" + GetAttributeString() + ">";
+    return OpenTag("<i");
   }
   if (csKeyword == "i0") {
     m_nState = HTML_STATE_CLOSE;
@@ -84,7 +146,7 @@ std::string CHTMLUnderlineElement::EmitTag(const std::string& csKeyword) {
 std::string CHTMLSuperSubElement::EmitTag(const std::string& csKeyword) {
   if (csKeyword == "sub" || csKeyword == "super") {
     m_nState = HTML_STATE_OPEN;
-    return (csKeyword == "sub" ? "<sub" : "<sup") + GetAttributeString() + ">";
+    return OpenTag(csKeyword == "sub" ? "<sub" : "<sup");
   }
   if (csKeyword == "nosupersub") {
     m_nState = HTML_STATE_CLOSE;
@@ -96,7 +158,7 @@ std::string CHTMLSuperSubElement::EmitTag(const std::string& csKeyword) {
 std::string CHTMLBulletElement::EmitTag(const std::string& csKeyword) {
   if (csKeyword == "li") {
     m_nState = HTML_STATE_OPEN;
-    return "<li" + GetAttributeString() + ">";
+    return OpenTag("<li");
   }
   return {};
 }
@@ -140,17 +202,22 @@ std::string CHTMLTabElement::EmitTag(const std::string& csKeyword) {
 
 std::string CHTMLFontElement::EmitTag(const std::string& csKeyword) {
   if (csKeyword != "font") return {};
-  return FormatTag();
+  return GetTag();
 }
 
-std::string CHTMLFontElement::FormatTag() const {
-  switch (m_nState) {
-    case HTML_STATE_OPEN:
-      return "<font" + GetAttributeString() + ">";
-    case HTML_STATE_CLOSE:
-      return "</font>";
-    default:
-      return {};
+std::string CHTMLFontElement::GetTag() const {
+  std::string out;
+  AppendTag(out);
+  return out;
+}
+
+void CHTMLFontElement::AppendTag(std::string& out) const {
+  if (m_nState == HTML_STATE_OPEN) {
+    out += "<font";
+    AppendAttributes(out);
+    out += '>';
+  } else if (m_nState == HTML_STATE_CLOSE) {
+    out += "</font>";
   }
 }
 
@@ -174,19 +241,19 @@ void AppendHTMLFragment(std::string& out, const HTMLElementList& elements, int n
   for (const auto& pElement : elements) {
     if (!pElement) continue;
     const CHTMLElement& element = *pElement;
-    if (typeid(element) == typeid(CHTMLParagraphElement)) {
+    if (element.IsLineBreak()) {
       if (nParagraphCount > 1) {
-        AppendHTMLComment(out, kDeclareStart);
-        out += element.GetTag();
-        AppendHTMLComment(out, kDeclareEnd);
+        out += kDeclareStart;
+        element.AppendTag(out);
+        out += kDeclareEnd;
         --nParagraphCount;
       }
     } else if (IsHTMLTextElement(element)) {
-      out += element.GetTag();
+      element.AppendTag(out);
     } else {
-      AppendHTMLComment(out, kDeclareStart);
-      out += element.GetTag();
-      AppendHTMLComment(out, kDeclareEnd);
+      out += kDeclareStart;
+      element.AppendTag(out);
+      out += kDeclareEnd;
     }
   }
 }

@@ -2,6 +2,7 @@
 // of them into one HTML fragment with every tag framed by comment markers.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,9 +23,15 @@ class CHTMLElement {
   CHTMLElement(const CHTMLElement&) = delete;
   CHTMLElement& operator=(const CHTMLElement&) = delete;
 
+  // A conversion makes and frees elements by the thousand: they come from a per-thread pool.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
   virtual int GetState() const { return m_nState; }
   virtual void SetState(int nState) { m_nState = nState; }
   virtual std::string GetTag() const { return m_csTag; }
+  // Appends what GetTag returns to out.
+  virtual void AppendTag(std::string& out) const { out += m_csTag; }
   // Tag text = EmitTag(keyword).
   virtual void SetKeyword(const std::string& csKeyword) { m_csTag = EmitTag(csKeyword); }
   // Stores or replaces one attribute; the value is written as given (quotes included).
@@ -35,11 +42,18 @@ class CHTMLElement {
   virtual std::string EmitTag(const std::string& csKeyword);
   // " name = value" for each attribute, in the order they were first set.
   virtual std::string GetAttributeString() const;
+  // True for a line break (CHTMLParagraphElement).
+  bool IsLineBreak() const { return m_bLineBreak; }
 
  protected:
+  void AppendAttributes(std::string& out) const;
+  // start, the attributes and ">".
+  std::string OpenTag(std::string_view start) const;
+
   std::vector<std::pair<std::string, std::string>> m_Attributes;
   int m_nState = HTML_STATE_NEW;
   std::string m_csTag;
+  bool m_bLineBreak = false;
 };
 
 // "b" opens, "b0" closes.
@@ -88,6 +102,7 @@ class CHTMLBulletElement : public CHTMLElement {
 class CHTMLParagraphElement : public CHTMLElement {
  public:
   explicit CHTMLParagraphElement(const std::string& csKeyword) {
+    m_bLineBreak = true;
     m_csTag = CHTMLParagraphElement::EmitTag(csKeyword);
   }
   std::string EmitTag(const std::string& csKeyword) override;
@@ -123,15 +138,29 @@ class CHTMLTabElement : public CHTMLElement {
 // "font": its tag follows the state and attributes at the time it is read.
 class CHTMLFontElement : public CHTMLElement {
  public:
-  explicit CHTMLFontElement(const std::string& csKeyword) { m_csTag = CHTMLFontElement::EmitTag(csKeyword); }
-  std::string GetTag() const override { return FormatTag(); }
+  explicit CHTMLFontElement(const std::string& csKeyword) {
+    m_Attributes.reserve(2);
+    m_csTag = CHTMLFontElement::EmitTag(csKeyword);
+  }
+  std::string GetTag() const override;
+  void AppendTag(std::string& out) const override;
   std::string EmitTag(const std::string& csKeyword) override;
-
- private:
-  std::string FormatTag() const;
 };
 
-using HTMLElementList = std::vector<std::unique_ptr<CHTMLElement>>;
+// Deletes an owned element and leaves a borrowed one alone (the converter borrows shared instances
+// of the elements that never change, such as "<b>" and "<br>").
+struct HTMLElementDeleter {
+  bool bOwned = true;
+  HTMLElementDeleter() = default;
+  explicit HTMLElementDeleter(bool owned) : bOwned(owned) {}
+  template <class T>
+  HTMLElementDeleter(const std::default_delete<T>&) {}  // from std::unique_ptr<T>
+  void operator()(CHTMLElement* p) const {
+    if (bOwned) delete p;
+  }
+};
+using HTMLElementPtr = std::unique_ptr<CHTMLElement, HTMLElementDeleter>;
+using HTMLElementList = std::vector<HTMLElementPtr>;
 
 // An element is a font element when it is an open or close tag whose text contains "font".
 bool IsHTMLFontElement(const CHTMLElement& element);

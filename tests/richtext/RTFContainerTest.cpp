@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/log/LogKit.h"
+#include "richtext/RTFContainer.h"
+#include "services/Trace.h"
+
+namespace {
+
+std::string Tag(const std::string& tag) { return "<!--RTF_DECLARE_START-->" + tag + "<!--RTF_END-->"; }
+std::string Font(const std::string& size, const std::string& face, const std::string& color) {
+  return Tag("<font style = \"font-size: " + size + "pt; font-family:" + face + ";\" color = \"" + color + "\">");
+}
+const std::string kLeft = Tag("<div ALIGN =\"left\">");
+const std::string kCentre = Tag("<div ALIGN =\"center\">");
+const std::string kRight = Tag("<div ALIGN =\"right\">");
+const std::string kBr = Tag("<br>");
+const std::string kFontEnd = Tag("</font>");
+const std::string kTahoma10 = Font("10", "Tahoma", "#000000");
+
+// What the rich edit writes around a field's text.
+const std::string kHead =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}\r\n"
+    "\\viewkind4\\uc1\\pard\\f0\\fs17 ";
+std::string Field(const std::string& body) { return kHead + body + "\\par\r\n}\r\n"; }
+
+struct Case {
+  const char* name;
+  std::string rtf;
+  std::string html;
+};
+
+class RTFContainerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Cache().RemoveAll();
+    logkit::SetDeliverHook([this](std::string_view, int, int level, std::string_view message) {
+      traces.emplace_back(level, std::string(message));
+    });
+  }
+  void TearDown() override {
+    logkit::SetDeliverHook(nullptr);
+    Cache().SetMaxBytes(CRTFConversionContainer::kDefaultMaxBytes);
+    Cache().RemoveAll();
+  }
+  static CRTFConversionContainer& Cache() { return CRTFConversionContainer::GetInstance(); }
+  static std::string Convert(const std::string& rtf) {
+    std::string html = "unset";
+    EXPECT_TRUE(ConvertRTFToHTML(html, rtf)) << rtf;
+    return html;
+  }
+  void RunCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      Cache().RemoveAll();
+      EXPECT_EQ(Convert(c.rtf), c.html) << c.name;
+    }
+  }
+  std::vector<std::pair<int, std::string>> traces;
+};
+
+TEST_F(RTFContainerTest, EmptyTextIsRefused) {
+  std::string html = "kept";
+  EXPECT_FALSE(ConvertRTFToHTML(html, ""));
+  EXPECT_FALSE(ConvertRTFToHTMLCached(html, ""));
+  EXPECT_EQ(html, "kept");
+  EXPECT_EQ(Cache().GetCount(), 0u);
+}
+
+TEST_F(RTFContainerTest, ConvertsTheRichEditDialect) {
+  const std::string kColours =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}\r\n"
+      "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green128\\blue255;}\r\n"
+      "\\viewkind4\\uc1\\pard\\cf1\\f0\\fs17 red\\cf0  auto\\cf2  blue\\cf0\\par\r\n}\r\n";
+  const std::string kBullets =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}"
+      "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
+      "\\viewkind4\\uc1\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
+      "\\fi-10\\li10\\f0\\fs17 one\\par\r\n{\\pntext\\f1\\'B7\\tab}two\\par\r\n\\pard three\\par\r\n}\r\n";
+  const std::string kChinese =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}"
+      "{\\f1\\fnil\\fcharset134 SimSun;}}\r\n\\viewkind4\\uc1\\pard\\f1\\fs17\\'d6\\'d0\\par\r\n}\r\n";
+  RunCases({
+      {"plain field", Field("Hello"), kLeft + kTahoma10 + "Hello"},
+      {"colour table and automatic colour", kColours,
+       kLeft + Font("10", "Tahoma", "#ff0000") + "red" + kFontEnd + kTahoma10 + " auto" + kFontEnd +
+           Font("10", "Tahoma", "#0080ff") + " blue"},
+      {"size is half-points / 2 + 2", Field("\\fs20 x\\fs24 y"),
+       kLeft + Font("12", "Tahoma", "#000000") + "x" + kFontEnd + Font("14", "Tahoma", "#000000") + "y"},
+      {"escaped backslash and braces", Field("a\\\\b \\{c\\}"), kLeft + kTahoma10 + "a\\b {c}"},
+      {"centred title, last break dropped", kHead + "\\qc Title\\par\r\n}", kCentre + kTahoma10 + "Title"},
+      {"right, then left again", Field("\\qr r\\par\r\n\\pard l"), kRight + kTahoma10 + "r" + kBr + kLeft + "l"},
+      {"every break but the last", Field("a\\par b\\par c"), kLeft + kTahoma10 + "a" + kBr + "b" + kBr + "c"},
+      {"empty paragraphs", Field("a\\par\\par b"), kLeft + kTahoma10 + "a" + kBr + kBr + "b"},
+      {"line break inside a paragraph", Field("a\\line b"), kLeft + kTahoma10 + "a" + kBr + "b"},
+      {"bullets", kBullets,
+       kLeft + kTahoma10 + Tag("<li>") + "one" + kBr + Tag("<li>") + "two" + kBr + kLeft + "three"},
+      {"effects", Field("\\b\\i bi\\i0  b\\b0  \\ul u\\ulnone  x\\sub 2\\nosupersub  y\\super 3\\nosupersub"),
+       kLeft + kTahoma10 + Tag("<b>") + Tag("<i>") + "bi" + Tag("</i>") + " b" + Tag("</b>") + " " + Tag("<u>") +
+           "u" + Tag("</u>") + " x" + Tag("<sub>") + "2" + Tag("</sup></sub>") + " y" + Tag("<sup>") + "3" +
+           Tag("</sup></sub>")},
+      {"effects close at the paragraph end and reopen", Field("\\b one\\par two\\b0"),
+       kLeft + kTahoma10 + Tag("<b>") + "one" + Tag("</b>") + kBr + Tag("<b>") + "two" + Tag("</b>")},
+      {"a font change closes and reopens the effects", Field("\\b a\\fs24 b\\b0"),
+       kLeft + kTahoma10 + Tag("<b>") + "a" + Tag("</b>") + kFontEnd + Font("14", "Tahoma", "#000000") +
+           Tag("<b>") + "b" + Tag("</b>")},
+      {"character escapes", Field("caf\\'e9 \\u8730?x \\'93q\\'94"),
+       kLeft + kTahoma10 + "caf&#233; &#8730;x &#8220;q&#8221;"},
+      {"tab", Field("a\\tab b"), kLeft + kTahoma10 + "a" + std::string(CHTMLTabElement::kTabText) + "b"},
+      {"double-byte escape of a Chinese font", kChinese, kLeft + Font("10", "SimSun", "#000000") + "&#20013;"},
+      // Without font words the model's defaults apply: font 0 (Tahoma when the document has no
+      // font table) at 12 points, written as 14.
+      {"no font table, no font words", "{\\rtf1\\pard Hello \\b world\\b0\\par}",
+       kLeft + Font("14", "Tahoma", "#000000") + "Hello " + Tag("<b>") + "world" + Tag("</b>")},
+      {"unicode rtf opening", "{\\urtf1\\pard\\f0\\fs17 u\\par}", kLeft + kTahoma10 + "u"},
+  });
+}
+
+TEST_F(RTFContainerTest, LineEndsAfterTheDocumentAndTextsThatAreNotRtf) {
+  RunCases({
+      {"CR LF after the closing brace", kHead + "x\\par}\r\n", kLeft + kTahoma10 + "x"},
+      {"LF CR after the closing brace", kHead + "x\\par}\n\r", kLeft + kTahoma10 + "x"},
+      {"no closing brace: the text itself", kHead + "x\\par", kHead + "x\\par"},
+      {"not RTF", "Hello", "Hello"},
+      {"too short", "{\\rtf1", "{\\rtf1"},
+      {"other version", "{\\rtf2 x}", "{\\rtf2 x}"},
+  });
+  EXPECT_EQ(Cache().GetCount(), 0u);
+}
+
+TEST_F(RTFContainerTest, MendedEscaping) {
+  const std::string kOddFace =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 A&B <x> \"q\";}}\r\n\\pard\\f0\\fs17 t\\par\r\n}";
+  RunCases({
+      {"plain text is escaped, not passed through", "<b>x</b> & \"y\"",
+       "&lt;b&gt;x&lt;/b&gt; &amp; &quot;y&quot;"},
+      {"RTF that is cut off is escaped too", "{\\rtf1 <b>x", "{\\rtf1 &lt;b&gt;x"},
+      {"text of an RTF field", Field("a & b <c> \"d\" &amp;"),
+       kLeft + kTahoma10 + "a &amp; b &lt;c&gt; &quot;d&quot; &amp;amp;"},
+      {"font name in the style attribute", kOddFace,
+       kLeft + Font("10", "A&amp;B &lt;x&gt; &quot;q&quot;", "#000000") + "t"},
+      {"five-digit and negative unicode escapes are whole", Field("\\u20013?\\u-3913?"),
+       kLeft + kTahoma10 + "&#20013;&#61623;"},
+  });
+}
+
+TEST_F(RTFContainerTest, ConvertsInPlaceWhenHtmlAndRtfAreOneString) {
+  for (const std::string& text : {Field("x &"), std::string("a < b")}) {
+    const std::string expected = Convert(text);
+    std::string s = text;
+    EXPECT_TRUE(ConvertRTFToHTML(s, s));
+    EXPECT_EQ(s, expected);
+    s = text;
+    EXPECT_TRUE(ConvertRTFToHTML(s, s));  // from the cache this time, for the RTF
+    EXPECT_EQ(s, expected);
+  }
+  std::string found;
+  EXPECT_TRUE(Cache().Lookup(Field("x &"), found));
+  EXPECT_EQ(found, kLeft + kTahoma10 + "x &amp;");
+}
+
+TEST_F(RTFContainerTest, ResultsAreCachedOnce) {
+  const std::string rtf = Field("cached");
+  std::string html;
+  ASSERT_TRUE(ConvertRTFToHTMLCached(html, rtf));
+  EXPECT_EQ(html, kLeft + kTahoma10 + "cached");
+  std::string found;
+  EXPECT_TRUE(Cache().Lookup(rtf, found));
+  EXPECT_EQ(found, html);
+  EXPECT_EQ(Cache().GetCount(), 1u);
+
+  // A cached entry is returned as it stands: the converter does not run again.
+  Cache().AddString(rtf, "from cache");
+  EXPECT_EQ(Convert(rtf), "from cache");
+
+  // Texts that are not RTF are not cached.
+  EXPECT_EQ(Convert("Hello"), "Hello");
+  EXPECT_FALSE(Cache().Lookup("Hello", found));
+  EXPECT_EQ(Cache().GetCount(), 1u);
+}
+
+TEST_F(RTFContainerTest, AddStringAndGetConvertedStringTrace) {
+  Cache().AddString("r", "");
+  EXPECT_EQ(Cache().GetCount(), 0u);
+  EXPECT_TRUE(traces.empty());
+
+  Cache().AddString("r", "h1");
+  Cache().AddString("r", "h1");
+  EXPECT_TRUE(traces.empty());
+  Cache().AddString("r", "h2");
+  ASSERT_EQ(traces.size(), 1u);
+  EXPECT_EQ(traces[0].first, TRACE_ERROR);
+  EXPECT_EQ(traces[0].second,
+            "CRTFConversionContainer::AddString --- We're trying to add string to the map, but the rtf string is "
+            "already there but the html strings are differnt! ");
+  std::string html;
+  EXPECT_TRUE(Cache().GetConvertedString("r", html));
+  EXPECT_EQ(html, "h2");
+  EXPECT_EQ(Cache().GetByteSize(), 3u);
+
+  traces.clear();
+  html = "kept";
+  EXPECT_FALSE(Cache().GetConvertedString("missing", html));
+  EXPECT_EQ(html, "kept");
+  ASSERT_EQ(traces.size(), 1u);
+  EXPECT_EQ(traces[0].first, TRACE_INFO);
+  EXPECT_EQ(traces[0].second, "CRTFConversionContainer::GetConvertedString() --- Could not find missing ");
+}
+
+TEST_F(RTFContainerTest, CacheIsBoundedAndDropsTheLeastRecentlyUsed) {
+  Cache().SetMaxBytes(40);  // room for three entries of 10 + 3 bytes
+  const auto key = [](int i) { return "rtf-key-0" + std::to_string(i); };
+  for (int i = 0; i < 3; ++i) Cache().AddString(key(i), "h" + std::to_string(i) + "!");
+  EXPECT_EQ(Cache().GetCount(), 3u);
+  std::string html;
+  EXPECT_TRUE(Cache().Lookup(key(0), html));  // 0 becomes the most recent
+  Cache().AddString(key(3), "h3!");
+  EXPECT_EQ(Cache().GetCount(), 3u);
+  EXPECT_LE(Cache().GetByteSize(), 40u);
+  EXPECT_FALSE(Cache().Lookup(key(1), html));
+  for (int i : {0, 2, 3}) {
+    EXPECT_TRUE(Cache().Lookup(key(i), html)) << i;
+    EXPECT_EQ(html, "h" + std::to_string(i) + "!");
+  }
+  Cache().AddString(std::string(50, 'x'), "too big for the cache");
+  EXPECT_LE(Cache().GetByteSize(), 40u);
+  Cache().SetMaxBytes(0);
+  EXPECT_EQ(Cache().GetCount(), 0u);
+  EXPECT_EQ(Cache().GetByteSize(), 0u);
+}
+
+TEST_F(RTFContainerTest, ConcurrentConversionsGiveTheSameResults) {
+  std::vector<std::string> fields;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 24; ++i) {
+    fields.push_back(Field("\\b item " + std::to_string(i) + "\\b0  & more"));
+    expected.push_back(kLeft + kTahoma10 + Tag("<b>") + "item " + std::to_string(i) + Tag("</b>") + " &amp; more");
+  }
+  Cache().SetMaxBytes(2000);  // small enough that threads evict each other's entries
+  std::vector<int> failures(8, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int n = 0; n < 300; ++n) {
+        const std::size_t i = static_cast<std::size_t>((n * 7 + t) % 24);
+        std::string html;
+        if (!ConvertRTFToHTML(html, fields[i]) || html != expected[i]) ++failures[static_cast<std::size_t>(t)];
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < 8; ++t) EXPECT_EQ(failures[static_cast<std::size_t>(t)], 0) << t;
+  EXPECT_LE(Cache().GetByteSize(), 2000u);
+}
+
+}  // namespace
