@@ -1,0 +1,297 @@
+// Marking a quiz: how the entries of an answer string reach their questions, how the scores and
+// possible marks add up into the mark text, the student items of the document and the statistics.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/log/LogKit.h"
+#include "platform/xml/Xml.h"
+#include "questions/Question.h"
+#include "questions/QuestionStatistics.h"
+#include "questions/XMLHelper.h"
+#include "quizdoc/Quiz.h"
+#include "quizdoc/QuizDocumentXML.h"
+#include "services/Trace.h"
+
+namespace {
+
+class TraceCapture {
+ public:
+  TraceCapture() {
+    logkit::SetDeliverHook([this](std::string_view, int, int level, std::string_view message) {
+      m_Messages.push_back({level, std::string(message)});
+    });
+  }
+  ~TraceCapture() { logkit::SetDeliverHook(nullptr); }
+  bool Contains(int level, const std::string& text) const {
+    return std::any_of(m_Messages.begin(), m_Messages.end(), [&](const auto& m) {
+      return m.first == level && m.second.find(text) != std::string::npos;
+    });
+  }
+
+ private:
+  std::vector<std::pair<int, std::string>> m_Messages;
+};
+
+// A question with one answer ("Q1=2"), worth m_fWorth when the value is m_iCorrect. It writes the
+// value it was given into its element, as the real classes write the student's answer.
+class OneAnswerDouble : public CQuestionBase {
+ public:
+  QuestionType GetType() const override { return MultipleChoiceStatic; }
+  bool CopyFrom(const CQuestionBase* pOther) override {
+    const auto* other = dynamic_cast<const OneAnswerDouble*>(pOther);
+    if (other == nullptr) return false;
+    *this = *other;
+    return true;
+  }
+  bool SetStudentAnswer(xml::Node node, const std::string& csEntry, float* pfScore,
+                        CQuestionStatistics* pStatistics) override {
+    if (node.IsNull() || csEntry.empty()) return false;
+    const std::string value = GetAnswerEntryValue(csEntry);
+    const bool right = value == std::to_string(m_iCorrect);
+    *pfScore = right ? m_fWorth : 0.0f;
+    if (pStatistics && right) pStatistics->IncrementCorrect(0);
+    node.SetAttribute("StudentAnswer", value);
+    return true;
+  }
+  float GetPossibleMarks() override { return m_fWorth; }
+
+  int m_iCorrect = 1;
+  float m_fWorth = 1.0f;
+};
+
+// A question marked item by item ("Q2A=1&Q2B=2"), each item right when its value is its own
+// letter's place, with a running count of right items that only ResetCorrectCount clears, as the
+// Ordering and Matching classes keep. An item or value outside 1..m_iItems is refused.
+class ItemDouble : public CQuestionBase {
+ public:
+  QuestionType GetType() const override { return Ordering; }
+  bool CopyFrom(const CQuestionBase* pOther) override {
+    const auto* other = dynamic_cast<const ItemDouble*>(pOther);
+    if (other == nullptr) return false;
+    *this = *other;
+    return true;
+  }
+  bool SetStudentAnswer(xml::Node node, const std::string& csEntry, float* pfScore,
+                        CQuestionStatistics*) override {
+    const std::size_t eq = csEntry.find('=');
+    if (node.IsNull() || eq == std::string::npos || eq == 0) return false;
+    const int k = std::tolower(static_cast<unsigned char>(csEntry[eq - 1])) - 'a' + 1;
+    const int v = std::atoi(csEntry.c_str() + eq + 1);
+    if (k < 1 || k > m_iItems || v < 1 || v > m_iItems) return false;
+    if (k == v) m_fCorrectCount += 1.0f;
+    *pfScore = m_fCorrectCount * m_fItemValue;
+    return true;
+  }
+  float GetPossibleMarks() override { return static_cast<float>(m_iItems) * m_fItemValue; }
+  void ResetCorrectCount() override { m_fCorrectCount = 0.0f; }
+
+  int m_iItems = 3;
+  float m_fItemValue = 0.5f;
+  float m_fCorrectCount = 0.0f;
+};
+
+template <class T>
+std::unique_ptr<CQuestionBase> Make() {
+  return std::make_unique<T>();
+}
+
+class QuizMarkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Saved[0] = RegisterQuestionClass(MultipleChoiceStatic, {&Make<OneAnswerDouble>, nullptr});
+    m_Saved[1] = RegisterQuestionClass(Ordering, {&Make<ItemDouble>, nullptr});
+  }
+  void TearDown() override {
+    RegisterQuestionClass(MultipleChoiceStatic, m_Saved[0]);
+    RegisterQuestionClass(Ordering, m_Saved[1]);
+  }
+
+  // Q1 one answer (2 is right, worth 1), Q2 three items worth 0.5 each, Q3 blank, Q4 one answer
+  // (1 is right, worth 1.5): 4 marks in all.
+  static void Fill(CQuiz& quiz) {
+    OneAnswerDouble q1;
+    q1.SetText("one");
+    q1.m_iCorrect = 2;
+    ItemDouble q2;
+    q2.SetText("items");
+    CQuestionUndefined q3;
+    OneAnswerDouble q4;
+    q4.SetText("four");
+    q4.m_fWorth = 1.5f;
+    for (const CQuestionBase* q : std::initializer_list<const CQuestionBase*>{&q1, &q2, &q3, &q4})
+      ASSERT_TRUE(quiz.AddQuestion(q));
+  }
+
+  static void Populate(CQuiz& quiz, CQuizDocumentXML& doc) { ASSERT_TRUE(quiz.PopulateCQuizDocumentXML(&doc, true)); }
+
+  // The texts of the root's children named tag.
+  static std::vector<std::string> RootItems(CQuizDocumentXML& doc, const std::string& tag) {
+    std::vector<std::string> texts;
+    for (const xml::Node& child : doc.GetXMLDOM()->DocumentElement().ChildNodes())
+      if (child.NodeName() == tag) texts.push_back(child.Text());
+    return texts;
+  }
+
+  QuestionClassEntry m_Saved[2];
+};
+
+}  // namespace
+
+TEST_F(QuizMarkTest, AnswerStringsGiveTheirMarks) {
+  struct Case {
+    const char* answers;
+    const char* mark;  // the StudentMark item
+  } cases[] = {
+      // everything right; the name and the page's closing field are no answers
+      {"Q1=2&Q2A=1&Q2B=2&Q2C=3&Q4=1&StudentName=Bo&End=1", "4.00/4.00"},
+      {"Q1=2&Q2A=1&Q2B=2&Q2C=3&Q4=3&", "2.50/4.00"},
+      // only the last score of a question counts, and it covers all its items
+      {"Q2A=1&Q2B=3&Q2C=3&", "1.00/4.00"},
+      // the items of a question need not stand together
+      {"Q2A=1&Q1=2&Q2B=2&", "2.00/4.00"},
+      // text after the last "&" is no entry
+      {"Q1=2", "0.00/4.00"},
+      {"Q1=2&Q4=1", "1.00/4.00"},
+      // entries that name no question are skipped, the rest is still marked
+      {"Q0=&Q1=2&", "1.00/4.00"},
+      {"Q9=1&Q1=2&", "1.00/4.00"},
+      {"Q99999999999=1&Q-99999999999=1&Q-1=2&Q1&Q1=2&", "1.00/4.00"},
+      // an entry its question refuses counts as wrong; the question keeps its other items
+      {"Q2A=1&Q2B=9&Q2C=3&", "1.00/4.00"},
+      {"Q2D=4&Q1=2&", "1.00/4.00"},
+      // a blank question takes no answer
+      {"Q3=1&Q1=2&", "1.00/4.00"},
+      // an answer given twice is marked once, whatever the letter's case or the number's form
+      {"Q2A=1&Q2A=1&Q2a=1&Q02A=1&", "0.50/4.00"},
+      {"Q4=1&Q4=2&Q04=1&", "1.50/4.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    CQuiz quiz;
+    Fill(quiz);
+    CQuizDocumentXML doc;
+    Populate(quiz, doc);
+    CQuizMarkResult result;
+    result.m_csStudentName = "Bo";
+    ASSERT_TRUE(quiz.Mark(c.answers, &result, &doc, nullptr));
+    EXPECT_EQ(RootItems(doc, "StudentMark"), std::vector<std::string>{c.mark});
+    EXPECT_EQ(RootItems(doc, "StudentName"), std::vector<std::string>{"Bo"});
+    EXPECT_FLOAT_EQ(result.m_fPossibleMarks, 4.0f);
+    EXPECT_TRUE(quiz.IsMarkedBefore());
+  }
+}
+
+TEST_F(QuizMarkTest, SkippedEntriesAreTraced) {
+  CQuiz quiz;
+  Fill(quiz);
+  CQuizDocumentXML doc;
+  Populate(quiz, doc);
+  CQuizMarkResult result;
+  TraceCapture traces;
+  ASSERT_TRUE(quiz.Mark("Q9=1&Q2B=9&Q1=2&Q1=2&", &result, &doc, nullptr));
+  EXPECT_TRUE(traces.Contains(TRACE_WARNING, "names no question of the quiz (9)"));
+  EXPECT_TRUE(traces.Contains(TRACE_ERROR, "Question Type = 3 returned FALSE when marking!"));
+  EXPECT_TRUE(traces.Contains(TRACE_WARNING, "repeats an answer to question 1"));
+  EXPECT_FLOAT_EQ(result.m_fScore, 1.0f);
+}
+
+TEST_F(QuizMarkTest, RefusesWhatItCannotMark) {
+  CQuiz quiz;
+  Fill(quiz);
+  CQuizDocumentXML doc;
+  Populate(quiz, doc);
+  CQuizMarkResult result;
+  result.m_fScore = 7.0f;
+  TraceCapture traces;
+  EXPECT_FALSE(quiz.Mark("", &result, &doc, nullptr));
+  EXPECT_FALSE(traces.Contains(TRACE_ERROR, "PopulateAnswerArray returned FALSE"));
+  EXPECT_FALSE(quiz.Mark("Q1=2&", nullptr, &doc, nullptr));
+  EXPECT_FALSE(quiz.Mark("Q1=2&", &result, nullptr, nullptr));
+  EXPECT_FLOAT_EQ(result.m_fScore, 7.0f);
+  EXPECT_TRUE(RootItems(doc, "StudentMark").empty());
+  EXPECT_FALSE(quiz.IsMarkedBefore());
+}
+
+TEST_F(QuizMarkTest, MarksAddToTheRecord) {
+  CQuiz quiz;
+  Fill(quiz);
+  CQuizDocumentXML doc;
+  Populate(quiz, doc);
+  CQuizMarkResult result;
+  result.m_fScore = 1.0f;
+  result.m_fPossibleMarks = 2.0f;
+  ASSERT_TRUE(quiz.Mark("Q1=2&", &result, &doc, nullptr));
+  EXPECT_FLOAT_EQ(result.m_fScore, 2.0f);
+  EXPECT_FLOAT_EQ(result.m_fPossibleMarks, 6.0f);
+  EXPECT_EQ(RootItems(doc, "StudentMark"), std::vector<std::string>{"2.00/6.00"});
+  // the student's answer went into the question's own element
+  const xml::Node q1 = XMLHelper::GetNodeListItem(XMLHelper::GetQuestionNodes(doc.GetXMLDOM()), 0);
+  EXPECT_EQ(q1.GetAttribute("StudentAnswer"), "2");
+}
+
+TEST_F(QuizMarkTest, BlankQuestionsAreWorthNothing) {
+  CQuiz quiz;
+  CQuestionUndefined blank;
+  ASSERT_TRUE(quiz.AddQuestion(&blank));
+  CQuizDocumentXML doc;
+  Populate(quiz, doc);
+  CQuizMarkResult result;
+  ASSERT_TRUE(quiz.Mark("Q1=1&", &result, &doc, nullptr));
+  EXPECT_EQ(RootItems(doc, "StudentMark"), std::vector<std::string>{"0.0/0.0"});
+}
+
+TEST_F(QuizMarkTest, MarkingAgainStartsFromFreshCountsAndReplacesTheStudentItems) {
+  CQuiz quiz;
+  Fill(quiz);
+  CQuizDocumentXML doc;
+  Populate(quiz, doc);
+  CQuizMarkResult first;
+  first.m_csStudentName = "Ann";
+  ASSERT_TRUE(quiz.Mark("Q2A=1&Q2B=2&", &first, &doc, nullptr));
+  EXPECT_FLOAT_EQ(first.m_fScore, 1.0f);
+
+  // the same document once more: the running count starts again, one name and one mark remain
+  CQuizMarkResult second;
+  second.m_csStudentName = "Ben";
+  ASSERT_TRUE(quiz.Mark("Q2A=1&", &second, &doc, nullptr));
+  EXPECT_FLOAT_EQ(second.m_fScore, 0.5f);
+  EXPECT_EQ(RootItems(doc, "StudentName"), std::vector<std::string>{"Ben"});
+  EXPECT_EQ(RootItems(doc, "StudentMark"), std::vector<std::string>{"0.50/4.00"});
+  // the student items follow the question list
+  EXPECT_EQ(doc.GetXMLDOM()->DocumentElement().LastChild().NodeName(), "StudentMark");
+}
+
+TEST_F(QuizMarkTest, StatisticsFollowQuestionPositions) {
+  CQuiz quiz;
+  Fill(quiz);
+  QuestionStatisticsArray statistics;
+  statistics.push_back(std::make_unique<CQuestionStatistics>(9, 1));
+  quiz.BuildQuestionStatistics(&statistics);
+  ASSERT_EQ(statistics.size(), 4u);
+  EXPECT_EQ(statistics[2], nullptr);  // the blank question
+  ASSERT_NE(statistics[3], nullptr);
+  EXPECT_EQ(statistics[3]->GetQuestionNumber(), 3);
+
+  CQuizDocumentXML doc;
+  Populate(quiz, doc);
+  CQuizMarkResult result;
+  ASSERT_TRUE(quiz.Mark("Q1=2&Q3=1&", &result, &doc, &statistics));
+  EXPECT_EQ(statistics[0]->GetCorrectCount(0), 1);
+  EXPECT_EQ(statistics[0]->GetIncorrectCount(0), 0);
+  EXPECT_EQ(statistics[3]->GetIncorrectCount(0), 1);  // Q4 was not answered
+  for (std::size_t i : {0u, 1u, 3u}) EXPECT_FALSE(statistics[i]->IsAnswered()) << i;
+
+  // an array shorter than the quiz is read only as far as it goes
+  statistics.resize(1);
+  CQuizMarkResult again;
+  ASSERT_TRUE(quiz.Mark("Q1=2&Q4=1&", &again, &doc, &statistics));
+  EXPECT_EQ(statistics[0]->GetCorrectCount(0), 2);
+  EXPECT_FLOAT_EQ(again.m_fScore, 2.5f);
+
+  quiz.BuildQuestionStatistics(nullptr);  // nothing to fill
+}
