@@ -1,0 +1,78 @@
+// Writes fuzz input to a file and reads it as an old (version 3) quiz file: never crashes, never
+// reads past what the file holds, and what it yields keeps the layout's rules.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/log/LogKit.h"
+#include "quizdoc/QuizVersion3Helper.h"
+
+namespace {
+
+std::string g_dir, g_path;
+
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+bool IsText(const std::string& s) {
+  for (unsigned char c : s)
+    if (c < 0x20 || c > 0x7F) return false;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  logkit::SetDeliverHook([](std::string_view, int, int, std::string_view) {});
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-version3-XXXXXX";
+  if (!mkdtemp(dir.data())) std::abort();
+  g_dir = dir;
+  g_path = dir + "/x.vkt";
+  std::atexit([] {
+    std::remove(g_path.c_str());
+    rmdir(g_dir.c_str());
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FILE* f = std::fopen(g_path.c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+
+  CQuizVersion3Helper helper;
+  Check(helper.OpenVersion3File(g_path));
+  int headers = 0;
+  for (std::string s = helper.GetNextHeaderString(); !s.empty(); s = helper.GetNextHeaderString()) {
+    Check(IsText(s));
+    ++headers;
+  }
+  Check(headers <= 3);
+  const int count = helper.GetQuestionCount();
+  Check(headers == 3 ? count >= -128 && count <= 127 : count == -1);
+
+  std::size_t textBytes = 0;
+  int read = 0;
+  for (; auto q = helper.GetQuestion(read); ++read) {
+    Check(!q->GetText().empty() && IsText(q->GetText()));
+    textBytes += q->GetText().size();
+    for (int k = 1; k <= 4; ++k) {
+      Check(IsText(q->GetAnswer(k)));
+      textBytes += q->GetAnswer(k).size();
+    }
+    Check(q->GetAnswer(5).empty());
+  }
+  // A question takes at least eight bytes of the file: a text byte, its line feed, the correct
+  // answer and the five line feeds of the count field and the answers.
+  Check(headers == 3 || read == 0);
+  Check(static_cast<std::size_t>(read) * 8 <= size && textBytes <= size);
+  Check(helper.CloseVersion3File());
+  return 0;
+}
