@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,7 +97,45 @@ class CIFSRTFXMLConverter {
   // RTF fails, and a document without text is written as one empty paragraph.
   static bool RewriteInOwnForm(std::string_view text, std::string& out, bool requireText);
 
+  // --- Reading tagged text (IFSRTFXMLConverterImport.cpp) ---
+  // The search reads the body. RTF that fails the header check (LibreOffice's, current Word's) is
+  // first rewritten in the program's own form, and pieces of plain text are escaped as RTF text
+  // when they are put into RTF documents.
+
+  static constexpr std::string_view kImportFieldMissing = "Unable to load field from Import File!";
+
+  // Cuts a whole tagged quiz into entries: the title, class, teacher and instructions documents,
+  // then one document per question. False (entries untouched) when the converter is not parsed or
+  // the body holds no "<Quiz>".
+  bool Import(std::vector<std::string>& entries);
+
+  // Makes the question XML of one tagged question: the type tag, the RTF header, the question's
+  // RTF and this converter (which the question classes read the answers from). nullopt when no
+  // question of the tag can be made.
+  using QuestionXMLBuilder = std::function<std::optional<std::string>(
+      const std::string& csTag, const std::string& csHeader, const std::string& csQuestionRTF,
+      CIFSRTFXMLConverter* pConverter)>;
+  // The question XML of the one tagged question held, built by buildXML (the question classes live
+  // above this library: quizdoc's DisassembleTaggedQuestion supplies them); the source text becomes
+  // that XML and the converter is no longer parsed. "<UNDEF>" (converter unchanged) when the body
+  // has no "<Q>" or no question can be made; the source text when the converter is not parsed.
+  std::string Disassemble(const QuestionXMLBuilder& buildXML);
+
+  // The last font tag and the last size tag of RTF text, such as "\f1\fs20"; empty for plain text.
+  std::string GetTrailingFontTags(std::string_view text) const;
+  // Position of the next "<Q>" in the body after pos; -1 when none, for pos -1 or pos at or past
+  // the body's last character.
+  long long FindNextQuestionTag(long long pos) const;
+  // Position of the next "<A>" or "<C>" (and "<M>" with bAcceptMatch) in the body after pos; -1 as above.
+  long long FindNextAnswerTag(long long pos, bool bAcceptMatch) const;
+  // The type tag that occurs first at or after start, with its position; "<UNDEF>" and the text's
+  // length when none does.
+  static std::string FindQuestionTypeTag(std::string_view text, long long start, long long& pos);
+  // Replaces text by its plain text, trimmed, with CR LF appended.
+  static void StripRTFTags(std::string& text);
+
  private:
+  void NormaliseForeignRTF();
   bool CheckRTFHeader();
   static std::string Sankontetsusou(const std::string& wordRTF);
   void CutBody();
