@@ -155,19 +155,15 @@ void CodePages::AppendByte(int codePage, unsigned char b, std::string& out) {
     str::AppendUtf8(out, cp);
 }
 
-void CodePages::AppendPair(int codePage, unsigned char lead, unsigned char trail, std::string& out) {
+bool CodePages::AppendPair(int codePage, unsigned char lead, unsigned char trail, std::string& out) {
   Converter* c = Get(codePage);
-  if (!c) {
-    out.append(kReplacement);
-    return;
-  }
+  if (!c) return false;
   const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
   char buf[16];
   std::size_t len = sizeof buf;
-  if (Converter::Run(c->decode, in, 2, buf, len) && len > 0)
-    out.append(buf, len);
-  else
-    out.append(kReplacement);
+  if (!Converter::Run(c->decode, in, 2, buf, len) || len == 0) return false;
+  out.append(buf, len);
+  return true;
 }
 
 bool CodePages::Encode(int codePage, char32_t cp, std::string& bytes) {
@@ -190,9 +186,8 @@ bool CodePages::Encode(int codePage, char32_t cp, std::string& bytes) {
   std::string back;
   if (len == 1)
     AppendByte(codePage, static_cast<unsigned char>(buf[0]), back);
-  else if (len == 2 && IsDoubleByte(codePage) && IsLeadByte(codePage, static_cast<unsigned char>(buf[0])))
-    AppendPair(codePage, static_cast<unsigned char>(buf[0]), static_cast<unsigned char>(buf[1]), back);
-  else
+  else if (len != 2 || !IsDoubleByte(codePage) || !IsLeadByte(codePage, static_cast<unsigned char>(buf[0])) ||
+           !AppendPair(codePage, static_cast<unsigned char>(buf[0]), static_cast<unsigned char>(buf[1]), back))
     return false;
   std::size_t pos = 0;
   return str::DecodeUtf8(back, pos) == cp && pos == back.size();

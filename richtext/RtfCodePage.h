@@ -24,8 +24,8 @@ class CodePages {
   static bool IsLeadByte(int codePage, unsigned char b);
   // Appends the UTF-8 of one byte of a single-byte code page (U+FFFD when it has no character).
   void AppendByte(int codePage, unsigned char b, std::string& out);
-  // Appends the UTF-8 of one two-byte character (U+FFFD when it does not decode).
-  void AppendPair(int codePage, unsigned char lead, unsigned char trail, std::string& out);
+  // Appends the UTF-8 of one two-byte character; false (nothing appended) when it does not decode.
+  bool AppendPair(int codePage, unsigned char lead, unsigned char trail, std::string& out);
   // The bytes of one character in the code page, or false when the code page cannot hold it.
   bool Encode(int codePage, char32_t cp, std::string& bytes);
 

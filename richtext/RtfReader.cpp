@@ -245,6 +245,8 @@ class Reader {
   void OnGroupEnd();
   void SkipCurrentGroup();
 
+  // The character of a \uN parameter; false while a high surrogate waits for its low half.
+  bool TakeUnicode(int param, char32_t& cp);
   void EmitCodePoint(char32_t cp);
   void AppendUtf8(std::string_view utf8);
   void EndParagraph();
@@ -400,7 +402,6 @@ void Reader::OnGroupEnd() {
     default:
       break;
   }
-  if (popped.cf.fontNum != top.cf.fontNum) m_pendingLead = 0;
 }
 
 void Reader::OnControlWord(const Token& t) {
@@ -476,11 +477,11 @@ void Reader::OnControlWord(const Token& t) {
         case Kw::F: StartFontEntry(t.hasParam ? p : 0); break;
         case Kw::Family: if (m_fontOpen) m_font.family = std::string(t.text); break;
         case Kw::Fcharset: if (m_fontOpen) m_font.charset = t.hasParam ? p : 0; break;
-        case Kw::Fprq: if (m_fontOpen) m_font.pitch = t.hasParam ? p : 0; break;
+        case Kw::Fprq: if (m_fontOpen) m_font.pitch = !t.hasParam ? 0 : (p < 0 ? -1 : p); break;
         case Kw::U:
           if (m_fontOpen && t.hasParam) {
-            int v = p < 0 ? p + 65536 : p;
-            if (v > 0 && v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF)) str::AppendUtf8(m_fontName, static_cast<char32_t>(v));
+            char32_t cp = 0;
+            if (TakeUnicode(p, cp) && cp >= 0x20 && cp != 0x7F) str::AppendUtf8(m_fontName, cp);
             m_ucSkip = st.uc;
           }
           break;
@@ -588,24 +589,8 @@ void Reader::OnControlWord(const Token& t) {
     case Kw::Uc: st.uc = t.hasParam && p > 0 ? p : 0; break;
     case Kw::U: {
       if (!t.hasParam) break;
-      const int v = p < 0 ? p + 65536 : p;
-      if (v >= 0xD800 && v <= 0xDBFF) {
-        if (m_pendingHigh) EmitCodePoint(0xFFFD);
-        m_pendingHigh = static_cast<char16_t>(v);
-      } else if (v >= 0xDC00 && v <= 0xDFFF) {
-        if (m_pendingHigh) {
-          const char32_t cp = 0x10000 + ((static_cast<char32_t>(m_pendingHigh) - 0xD800) << 10) +
-                              (static_cast<char32_t>(v) - 0xDC00);
-          m_pendingHigh = 0;
-          EmitCodePoint(cp);
-        } else {
-          EmitCodePoint(0xFFFD);
-        }
-      } else if (v > 0 && v <= 0x10FFFF) {
-        EmitCodePoint(static_cast<char32_t>(v));
-      } else if (v != 0) {
-        EmitCodePoint(0xFFFD);
-      }
+      char32_t cp = 0;
+      if (TakeUnicode(p, cp)) EmitCodePoint(cp);
       m_ucSkip = st.uc;
       break;
     }
@@ -711,9 +696,7 @@ void Reader::OnByte(unsigned char b) {
   if (m_pendingLead) {
     const unsigned char lead = m_pendingLead;
     m_pendingLead = 0;
-    if (m_pendingLeadCp == cp && b >= 0x40) {
-      m_codePages.AppendPair(cp, lead, b, m_scratch);
-    } else {
+    if (m_pendingLeadCp != cp || !m_codePages.AppendPair(cp, lead, b, m_scratch)) {
       // The lead byte has no trail byte: it is dropped.
       OnByte(b);
       return;
@@ -722,8 +705,9 @@ void Reader::OnByte(unsigned char b) {
     m_pendingLead = b;
     m_pendingLeadCp = cp;
     return;
-  } else if (b < 0x20) {
-    if (b != '\t') return;  // control characters other than tab are not text
+  } else if (b < 0x20 || b == 0x7F) {
+    // Control characters other than tab are not text (nor any in a font name).
+    if (b != '\t' || fontName) return;
     m_scratch.push_back('\t');
   } else {
     m_codePages.AppendByte(cp, b, m_scratch);
@@ -734,9 +718,33 @@ void Reader::OnByte(unsigned char b) {
     AppendUtf8(m_scratch);
 }
 
+bool Reader::TakeUnicode(int param, char32_t& cp) {
+  const int v = param < 0 ? param + 65536 : param;
+  if (v >= 0xD800 && v <= 0xDBFF) {
+    if (m_pendingHigh) {  // a high surrogate without its low half
+      m_pendingHigh = 0;
+      EmitCodePoint(0xFFFD);
+    }
+    m_pendingHigh = static_cast<char16_t>(v);
+    return false;
+  }
+  if (v >= 0xDC00 && v <= 0xDFFF) {
+    if (!m_pendingHigh) {
+      cp = 0xFFFD;
+      return true;
+    }
+    cp = 0x10000 + ((static_cast<char32_t>(m_pendingHigh) - 0xD800) << 10) + (static_cast<char32_t>(v) - 0xDC00);
+    m_pendingHigh = 0;
+    return true;
+  }
+  if (v == 0) return false;
+  cp = (v > 0 && v <= 0x10FFFF) ? static_cast<char32_t>(v) : 0xFFFD;
+  return true;
+}
+
 void Reader::EmitCodePoint(char32_t cp) {
   if (!InBodyText()) return;
-  if (cp < 0x20 && cp != U'\t' && cp != U'\v') return;
+  if ((cp < 0x20 && cp != U'\t' && cp != U'\v') || cp == 0x7F) return;
   char buf[4];
   std::size_t n = 0;
   if (cp < 0x80) {
@@ -827,6 +835,7 @@ int Reader::CurrentCodePage() {
 void Reader::StartFontEntry(int number) {
   FinishFontEntry();
   m_fontOpen = true;
+  m_pendingHigh = 0;
   m_font = Font{};
   m_font.family = "fnil";
   m_font.charset = kCharsetAnsi;
@@ -839,6 +848,7 @@ void Reader::FinishFontEntry() {
   if (!m_fontOpen) return;
   m_fontOpen = false;
   m_pendingLead = 0;
+  m_pendingHigh = 0;
   m_font.name = str::TrimWhitespace(m_fontName);
   m_doc.fonts.back() = m_font;
   m_cacheCpValid = false;

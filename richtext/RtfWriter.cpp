@@ -77,13 +77,7 @@ class Out {
       }
       if (cp < 0x20 || cp == 0x7F) continue;  // control characters are not written
       if (cps.Encode(codePage, cp, bytes)) {
-        for (char b : bytes) {
-          const unsigned char ub = static_cast<unsigned char>(b);
-          if (ub >= 0x20 && ub < 0x7F && ub != '\\' && ub != '{' && ub != '}')
-            Plain(std::string_view(&b, 1));
-          else
-            Hex(ub);
-        }
+        for (char b : bytes) Hex(static_cast<unsigned char>(b));  // trail bytes too: one may be ';'
         continue;
       }
       if (cp <= 0xFFFF) {
