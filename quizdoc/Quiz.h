@@ -2,6 +2,7 @@
 // flag and the bookkeeping of the first stores after a load.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,15 @@ class CQuiz {
   // Initialises the document and writes every question into its QuestionList (texts as HTML
   // fragments when bHTML); the title items are not set.
   virtual bool PopulateCQuizDocumentXML(CQuizDocumentXML* pQuizDoc, bool bHTML);
+  // HTML export (QuizHTMLExport.cpp). Page types: 0 exam, 1 marked result, 2 print, 3 preview;
+  // any other is made like 0. The page is UTF-8 with a byte-order mark, written beside its path and
+  // moved over it only when complete, so a failure leaves an old page as it was. Images reach the
+  // page only from regular files directly in the page's folder (the document's temp folder).
+  virtual bool SaveQuizAsHTML(const std::string& csPath, int iHTMLType);
+  // The same into a file the caller opened (closed at the end); images from the file's folder.
+  virtual bool SaveQuizAsHTML(std::FILE* pFile, int iHTMLType);
+  // Puts the title items, as HTML fragments, into a populated document and writes its page.
+  virtual bool SaveQuizDocumentAsHTML(CQuizDocumentXML* pQuizDoc, const std::string& csPath, int iHTMLType);
 
   // Marking (QuizMarking.cpp). Scores every question entry of the answer string against the
   // question at its number, writes the student's answers into pQuizDoc's question elements and adds

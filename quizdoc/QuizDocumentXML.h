@@ -11,6 +11,7 @@
 #include "questions/QuestionType.h"
 
 class CQuestionBase;
+class CUTF8Writer;
 
 class CQuizDocumentXML {
  public:
@@ -98,6 +99,19 @@ class CQuizDocumentXML {
   // csTempFolder; with an empty csTempFolder, from any of this user's document temp folders.
   std::uint32_t SaveXML(const std::string& csPath, const std::string& csTempFolder = std::string());
   const std::string& GetFileError() const { return m_csFileError; }
+
+  // HTML export (QuizDocumentXMLTransform.cpp).
+  // The stylesheet of a page type: 1 "quizstudent.xslt", 2 and 3 "quizpreview.xslt", any other
+  // "quiz.xslt".
+  static std::string GetStylesheetName(int iHTMLType);
+  // Removes every ImagePath that does not name a regular file (not a link) directly in
+  // csImageFolder; with an empty folder, every ImagePath.
+  void RestrictImagePaths(const std::string& csImageFolder);
+  // Restricts the images to csImageFolder (where the page goes), removes the blank questions,
+  // transforms the document with the page type's stylesheet from the program folder and writes the
+  // result through pWriter. False, with nothing written, when the stylesheet is missing or broken or
+  // the transform fails; false when the writing fails.
+  bool SaveAsHTML(int iHTMLType, CUTF8Writer* pWriter, const std::string& csImageFolder);
 
   // Document text for a trace: at most kMaxTracedText bytes (cut at a character boundary), then a
   // note of the full size. A whole quiz can be tens of megabytes.
