@@ -298,9 +298,35 @@ std::string PlainTextAsRTFBody(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// True when text ends with the control word (such as "\plain") itself, not with escaped text.
+bool EndsWithControlWord(std::string_view text, std::string_view word) {
+  if (!str::EndsWith(text, word)) return false;
+  std::size_t slashes = 0;
+  for (std::size_t i = text.size() - word.size(); i > 0 && text[i - 1] == '\\'; --i) ++slashes;
+  return slashes % 2 == 0;
+}
+
+// The piece without the "\plain" and "\pard" at its end: the reset and the paragraph start that
+// the merge puts in front of the next answer, which belong to no text of this one.
+std::string WithoutTrailingResets(std::string text) {
+  for (;;) {
+    text = str::TrimWhitespace(text);
+    if (EndsWithControlWord(text, "\\plain"))
+      text.resize(text.size() - 6);
+    else if (EndsWithControlWord(text, "\\pard"))
+      text.resize(text.size() - 5);
+    else
+      return text;
+  }
+}
+
+}  // namespace
+
 std::string MakeTaggedItemRTF(std::string_view header, std::string_view fontTags, std::string_view piece, bool bRTF) {
   const std::string trimmed = str::TrimWhitespace(piece);
-  if (bRTF) return tagged::MakeAnswerRTF(header, fontTags, trimmed);
+  if (bRTF) return tagged::MakeAnswerRTF(header, fontTags, WithoutTrailingResets(trimmed));
   std::string out(header);
   out += fontTags;
   out += ' ';

@@ -220,7 +220,8 @@ bool FindItemAnswer(const std::string& csAnswers, int iQNum, int j, std::string&
 // --- tagged text: reading items (Ordering, Matching) -----------------------------------------
 
 // The RTF of an item read from a piece of tagged text: header, font tags, a space when the piece
-// does not start with a backslash, the trimmed piece with "<" and ">" escaped, and "}". A piece of
+// does not start with a backslash, the trimmed piece with "<" and ">" escaped, and "}". A "\plain"
+// or "\pard" at the end of an RTF piece (what the merge puts between answers) is dropped. A piece of
 // plain text (bRTF false) is written as RTF text: its backslashes and braces escaped, other
 // characters as RTF escapes, its line ends as paragraph ends.
 std::string MakeTaggedItemRTF(std::string_view header, std::string_view fontTags, std::string_view piece, bool bRTF);

@@ -1,7 +1,8 @@
 #include "richtext/RtfReader.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -95,10 +96,40 @@ struct KwInfo {
   char32_t ch = 0;
 };
 
-const std::unordered_map<std::string_view, KwInfo>& Keywords() {
-  static const std::unordered_map<std::string_view, KwInfo> table = [] {
-    std::unordered_map<std::string_view, KwInfo> t;
-    auto add = [&t](std::string_view w, Kw k, char32_t ch = 0) { t.emplace(w, KwInfo{k, ch}); };
+// Open-addressing table of the control words the reader knows (looked up for every control word).
+class KeywordTable {
+ public:
+  static constexpr std::size_t kSlots = 1024;  // a power of two, well above the word count
+
+  void Add(std::string_view w, KwInfo info) {
+    std::size_t i = Hash(w) & (kSlots - 1);
+    while (!m_words[i].empty()) i = (i + 1) & (kSlots - 1);
+    m_words[i] = w;
+    m_info[i] = info;
+  }
+  KwInfo Find(std::string_view w) const {
+    std::size_t i = Hash(w) & (kSlots - 1);
+    while (!m_words[i].empty()) {
+      if (m_words[i] == w) return m_info[i];
+      i = (i + 1) & (kSlots - 1);
+    }
+    return KwInfo{};
+  }
+
+ private:
+  static std::size_t Hash(std::string_view w) {
+    std::uint32_t h = 2166136261u;
+    for (char c : w) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h ^ (h >> 15);
+  }
+  std::array<std::string_view, kSlots> m_words{};
+  std::array<KwInfo, kSlots> m_info{};
+};
+
+const KeywordTable& Keywords() {
+  static const KeywordTable table = [] {
+    KeywordTable t;
+    auto add = [&t](std::string_view w, Kw k, char32_t ch = 0) { t.Add(w, KwInfo{k, ch}); };
     add("ansicpg", Kw::Ansicpg);
     add("deff", Kw::Deff);
     add("fonttbl", Kw::Fonttbl);
@@ -191,10 +222,12 @@ const std::unordered_map<std::string_view, KwInfo>& Keywords() {
   return table;
 }
 
-KwInfo Lookup(std::string_view word) {
-  const auto& t = Keywords();
-  auto it = t.find(word);
-  return it == t.end() ? KwInfo{} : it->second;
+KwInfo Lookup(std::string_view word) { return Keywords().Find(word); }
+
+// iconv converters are costly to open: each thread keeps its own for all reads.
+CodePages& ThreadCodePages() {
+  thread_local CodePages pages;
+  return pages;
 }
 
 // Character formatting while reading: fonts and colours by their RTF numbers.
@@ -265,7 +298,7 @@ class Reader {
   Tokenizer m_tok;
   Document& m_doc;
   std::vector<GroupState> m_stack;
-  CodePages m_codePages;
+  CodePages& m_codePages = ThreadCodePages();
 
   int m_ansiCp = 1252;
   int m_deff = 0;

@@ -100,6 +100,11 @@ class Out {
   bool m_delim = false;
 };
 
+CodePages& ThreadCodePages() {
+  thread_local CodePages pages;
+  return pages;
+}
+
 class Writer {
  public:
   explicit Writer(const Document& doc) : m_doc(doc), m_out(m_text) {}
@@ -117,7 +122,7 @@ class Writer {
   const Document& m_doc;
   std::string m_text;
   Out m_out;
-  CodePages m_cps;
+  CodePages& m_cps = ThreadCodePages();
   std::vector<Font> m_fonts;  // the written font table
   int m_symbolFont = -1;
   CharFormat m_cur;
@@ -268,8 +273,7 @@ std::string EscapeText(std::string_view utf8) {
   std::string s;
   s.reserve(utf8.size() + 8);
   Out out(s);
-  CodePages cps;
-  out.Text(utf8, 1252, cps);
+  out.Text(utf8, 1252, ThreadCodePages());
   out.EndDelimiter();
   return s;
 }
