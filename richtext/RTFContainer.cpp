@@ -24,7 +24,8 @@ bool ConvertRTFToHTMLCached(std::string& html, const std::string& rtf) {
     return ConvertRTFToHTMLCached(html, copy);
   }
   CRTFConversionContainer& cache = CRTFConversionContainer::GetInstance();
-  if (cache.Lookup(rtf, html)) return true;
+  const CRTFConversionContainer::Key key = CRTFConversionContainer::MakeKey(rtf);
+  if (cache.LookupKey(key, html)) return true;
 
   CRTF_HTMLConverter converter;
   converter.Convert(rtf);
@@ -35,7 +36,7 @@ bool ConvertRTFToHTMLCached(std::string& html, const std::string& rtf) {
     return true;
   }
   converter.TakeHTML(html);
-  cache.AddString(rtf, html);
+  cache.AddKey(key, html);
   return true;
 }
 
@@ -48,8 +49,12 @@ CRTFConversionContainer& CRTFConversionContainer::GetInstance() {
 }
 
 bool CRTFConversionContainer::Lookup(const std::string& rtf, std::string& html) {
+  return LookupKey(MakeKey(rtf), html);
+}
+
+bool CRTFConversionContainer::LookupKey(const Key& key, std::string& html) {
   std::lock_guard lock(m_Mutex);
-  auto it = m_Map.find(MakeKey(rtf));
+  auto it = m_Map.find(key);
   if (it == m_Map.end()) return false;
   m_Entries.splice(m_Entries.begin(), m_Entries, it->second);
   html = it->second->html;
@@ -63,8 +68,11 @@ bool CRTFConversionContainer::GetConvertedString(const std::string& rtf, std::st
 }
 
 void CRTFConversionContainer::AddString(const std::string& rtf, const std::string& html) {
+  AddKey(MakeKey(rtf), html);
+}
+
+void CRTFConversionContainer::AddKey(const Key& key, const std::string& html) {
   if (html.empty()) return;
-  const Key key = MakeKey(rtf);
   std::lock_guard lock(m_Mutex);
   auto it = m_Map.find(key);
   if (it != m_Map.end()) {
@@ -78,9 +86,9 @@ void CRTFConversionContainer::AddString(const std::string& rtf, const std::strin
     }
     m_Entries.splice(m_Entries.begin(), m_Entries, it->second);
   } else {
-    m_Entries.push_front(Entry{rtf, html});
+    m_Entries.push_front(Entry{std::string(key.rtf), html});
     m_Map.emplace(Key{m_Entries.front().rtf, key.hash}, m_Entries.begin());
-    m_nBytes += rtf.size() + html.size();
+    m_nBytes += key.rtf.size() + html.size();
   }
   TrimLocked();
 }
@@ -148,6 +156,20 @@ void AppendCharRef(std::string& out, std::uint32_t cp) {
   out += "&#";
   AppendDecimal(out, cp);
   out += ';';
+}
+
+// A face name in an attribute value: escaped, non-ASCII characters as character references.
+void AppendFaceName(std::string& out, std::string_view face) {
+  std::size_t i = 0;
+  while (i < face.size()) {
+    const unsigned char c = static_cast<unsigned char>(face[i]);
+    if (c < 0x80) {
+      if (c >= 0x20) AppendHTMLEscaped(out, face.substr(i, 1));
+      ++i;
+    } else {
+      AppendCharRef(out, static_cast<std::uint32_t>(str::DecodeUtf8(face, i)));
+    }
+  }
 }
 
 // Characters written as they stand: printable ASCII other than the four that HTML escapes.
@@ -287,7 +309,7 @@ class ElementBuilder {
     if (key.font >= 0 && static_cast<std::size_t>(key.font) < m_Doc.fonts.size()) {
       std::string face = m_Doc.fonts[static_cast<std::size_t>(key.font)].name;
       face.erase(std::remove(face.begin(), face.end(), ';'), face.end());
-      AppendHTMLEscaped(a.style, str::TrimWhitespace(face));
+      AppendFaceName(a.style, str::TrimWhitespace(face));
     }
     a.style += ";\"";
 

@@ -18,7 +18,7 @@ bool ConvertRTFToHTML(std::string& html, const std::string& rtf);
 
 // False for an empty rtf. Otherwise true with html set: from the cache when it holds rtf, else
 // converted (and cached when the fragment is not empty). A text that is not RTF, or RTF that gives
-// an empty fragment, becomes its HTML-escaped self and is not cached.
+// an empty fragment, becomes its HTML-escaped self and is not cached. html and rtf may be one string.
 bool ConvertRTFToHTMLCached(std::string& html, const std::string& rtf);
 
 // The process-wide cache of conversions, from RTF text to HTML fragment. Thread-safe. Bounded: when
@@ -65,6 +65,11 @@ class CRTFConversionContainer {
     std::size_t operator()(const Key& k) const { return k.hash; }
   };
   static Key MakeKey(std::string_view rtf) { return {rtf, std::hash<std::string_view>{}(rtf)}; }
+
+  // Lookup and AddString for a key made once by the conversion.
+  friend bool ConvertRTFToHTMLCached(std::string& html, const std::string& rtf);
+  bool LookupKey(const Key& key, std::string& html);
+  void AddKey(const Key& key, const std::string& html);
 
   void TrimLocked();
 

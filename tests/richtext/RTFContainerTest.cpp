@@ -128,11 +128,22 @@ TEST_F(RTFContainerTest, LineEndsAfterTheDocumentAndTextsThatAreNotRtf) {
       {"other version", "{\\rtf2 x}", "{\\rtf2 x}"},
   });
   EXPECT_EQ(Cache().GetCount(), 0u);
+
+  CRTF_HTMLConverter converter;
+  converter.SetRTF(Field("x"));
+  converter.Convert();
+  EXPECT_EQ(converter.GetHTML(), kLeft + kTahoma10 + "x");
+  converter.SetRTF("Hello");
+  converter.Convert();
+  EXPECT_EQ(converter.GetHTML(), "");
 }
 
 TEST_F(RTFContainerTest, MendedEscaping) {
   const std::string kOddFace =
       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 A&B <x> \"q\";}}\r\n\\pard\\f0\\fs17 t\\par\r\n}";
+  const std::string kChineseFace =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
+      "\\pard\\f0\\fs17 t\\par\r\n}";
   RunCases({
       {"plain text is escaped, not passed through", "<b>x</b> & \"y\"",
        "&lt;b&gt;x&lt;/b&gt; &amp; &quot;y&quot;"},
@@ -141,6 +152,7 @@ TEST_F(RTFContainerTest, MendedEscaping) {
        kLeft + kTahoma10 + "a &amp; b &lt;c&gt; &quot;d&quot; &amp;amp;"},
       {"font name in the style attribute", kOddFace,
        kLeft + Font("10", "A&amp;B &lt;x&gt; &quot;q&quot;", "#000000") + "t"},
+      {"font name outside ASCII", kChineseFace, kLeft + Font("10", "&#23435;&#20307;", "#000000") + "t"},
       {"five-digit and negative unicode escapes are whole", Field("\\u20013?\\u-3913?"),
        kLeft + kTahoma10 + "&#20013;&#61623;"},
   });
