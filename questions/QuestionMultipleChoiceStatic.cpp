@@ -165,7 +165,9 @@ std::unique_ptr<CQuestionBase> CQuestionMultipleChoiceStatic::Disassemble(const 
       if (str::EndsWith(piece, "<")) piece.pop_back();
       piece = str::TrimWhitespace(piece);
     }
-    question->SetAnswer(k, tagged::MakeAnswerRTF(csHeader, fontTags, piece));
+    // Plain text goes into the answer's RTF as RTF text (its backslashes, braces and letters
+    // outside ASCII escaped).
+    question->SetAnswer(k, qcommon::MakeTaggedItemRTF(csHeader, fontTags, piece, bRTF));
   }
   question->SetCorrectAnswer(correct == 0 ? 1 : correct);
   return question;

@@ -284,6 +284,13 @@ TEST(MultipleChoiceStatic, DisassembleEdgeCases) {
   }
 }
 
+TEST(MultipleChoiceStatic, DisassembleOfPlainTextWritesRtfText) {
+  auto q = DisassemblePlain("<Q>Q<MULTI> <A>C:\\dir {x} <C>caf\xC3\xA9");
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(Plain(q->GetAnswer(1)), "C:\\dir {x}");
+  EXPECT_EQ(Plain(q->GetAnswer(2)), "caf\xC3\xA9");
+}
+
 TEST(MultipleChoiceStatic, DisassembleCarriesTheFontInForce) {
   const std::string header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}"
                              "{\\f1\\fswiss\\fcharset0 Arial;}}\\viewkind4\\uc1";
