@@ -87,7 +87,7 @@ std::vector<xml::Node> ChildElementsNamed(xml::Node parent, const std::string& c
 std::string MergeTaggedAnswers(const std::vector<TaggedFragment>& fragments) {
   std::vector<std::string> tagged;
   for (const TaggedFragment& f : fragments) {
-    // An empty answer is left out: merging an empty text first would make the result plain text.
+    // An empty answer adds nothing to the merged document.
     if (!f.rtf.empty()) tagged.push_back(tagged::InsertTagAfterPard(f.rtf, f.tag));
   }
   return tagged::MergeRTFFragments(tagged);
