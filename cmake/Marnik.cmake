@@ -1,7 +1,8 @@
 # Helpers shared by every component's CMakeLists.txt.
 
-# Warnings are errors in the gcc builds; the clang fuzz build only reports them.
-if(MARNIK_FUZZ)
+# Warnings are errors in the test build; the optimised fuzz and bench builds only report them
+# (their optimisers raise false alarms such as -Wrestrict and -Wstringop-overflow).
+if(MARNIK_FUZZ OR MARNIK_BENCH)
   set(MARNIK_WARNINGS -Wall -Wextra)
 else()
   set(MARNIK_WARNINGS -Wall -Wextra -Werror)
