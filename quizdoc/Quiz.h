@@ -10,6 +10,7 @@
 #include "questions/Question.h"
 
 class CQuizDocumentXML;
+struct CFileException;
 class CQuestionStatistics;
 
 // What marking adds to (the caller sets the numbers, normally to 0): the student's name, written
@@ -32,6 +33,13 @@ class CQuiz {
 
   // Copies the title fields and every question into pDestination.
   virtual bool CopyTo(CQuiz* pDestination);
+
+  // Writes the quiz as a version 6.0 quiz file; the path must be a quiz file name. On success the
+  // quiz is not modified; on failure the old file and the modified flag stay as they were.
+  virtual bool SaveQuiz(const std::string& csPath);
+  // Replaces the quiz's content with the file's (any supported version). On failure the quiz is
+  // left empty. pException (may be null) receives the file error's cause, system error and name.
+  virtual bool LoadQuiz(const std::string& csPath, const std::string& csTempFolder, CFileException* pException);
 
   // A new copy of the question at index (the caller owns it); null for an invalid index.
   virtual std::unique_ptr<CQuestionBase> GetQuestionCopy(int index);
@@ -86,6 +94,13 @@ class CQuiz {
   virtual bool SaveQuizAsHTML(std::FILE* pFile, int iHTMLType);
   // Puts the title items, as HTML fragments, into a populated document and writes its page.
   virtual bool SaveQuizDocumentAsHTML(CQuizDocumentXML* pQuizDoc, const std::string& csPath, int iHTMLType);
+  // The loaders of each file version, called by LoadQuiz.
+  virtual bool LoadQuizVersionFourOrFive(const std::string& csPath, const std::string& csTempFolder);
+  virtual bool LoadQuizVersionSixX(const std::string& csPath, const std::string& csTempFolder);
+  // pException (may be null) receives the cause when the file cannot be opened or read.
+  virtual bool LoadQuizVersionThree(const std::string& csPath, CFileException* pException = nullptr);
+  // The writing step of SaveQuiz.
+  virtual bool SaveQuizInCurrentQuizFormat(const std::string& csPath);
 
   // Marking (QuizMarking.cpp). Scores every question entry of the answer string against the
   // question at its number, writes the student's answers into pQuizDoc's question elements and adds
