@@ -107,7 +107,7 @@ CodePages::Converter* CodePages::Get(int codePage) {
       return c->decode == reinterpret_cast<iconv_t>(-1) ? nullptr : c.get();
     }
   }
-  return nullptr;  // more code pages in one text than slots: the rest read as cp1252
+  return nullptr;
 }
 
 bool CodePages::IsDoubleByte(int codePage) {

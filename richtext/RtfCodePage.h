@@ -33,7 +33,7 @@ class CodePages {
   struct Converter;
   Converter* Get(int codePage);
 
-  static constexpr int kSlots = 8;
+  static constexpr int kSlots = 20;  // every code page IconvName knows
   std::array<std::unique_ptr<Converter>, kSlots> m_conv;
 };
 

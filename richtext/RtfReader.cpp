@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -316,7 +317,7 @@ class Reader {
   bool m_listTextPending = false;
 
   // Font table.
-  std::vector<std::pair<int, int>> m_fontNums;  // RTF number -> index in m_doc.fonts
+  std::unordered_map<int, int> m_fontNums;  // RTF number -> index in m_doc.fonts (the first entry)
   bool m_fontOpen = false;
   Font m_font;
   std::string m_fontName;
@@ -326,7 +327,9 @@ class Reader {
   bool m_colorHasComponent = false;
   // Lists.
   std::vector<ListDef> m_lists;
-  std::vector<std::pair<int, int>> m_overrides;  // \ls number -> \listid
+  std::vector<std::pair<int, int>> m_overrides;  // \ls number, \listid of each \listoverride
+  std::unordered_map<int, int> m_lsToList;        // \ls number -> \listid (the first override)
+  std::unordered_map<int, std::size_t> m_listById;  // \listid -> index in m_lists (the first list)
 
   // Resolved format cache.
   bool m_cacheValid = false;
@@ -431,6 +434,10 @@ void Reader::OnGroupEnd() {
       break;
     case Dest::ListText:
       if (top.dest != Dest::ListText) m_listTextPending = true;
+      break;
+    case Dest::ListOverride:
+      if (top.dest != Dest::ListOverride && !m_overrides.empty())
+        m_lsToList.emplace(m_overrides.back().first, m_overrides.back().second);
       break;
     default:
       break;
@@ -553,7 +560,10 @@ void Reader::OnControlWord(const Token& t) {
             m_lists.back().levelFormats.back() = p;
           break;
         case Kw::Listid:
-          if (dest == Dest::List && !m_lists.empty()) m_lists.back().id = p;
+          if (dest == Dest::List && !m_lists.empty()) {
+            m_lists.back().id = p;
+            m_listById.emplace(p, m_lists.size() - 1);
+          }
           break;
         default:
           break;
@@ -643,19 +653,16 @@ void Reader::OnControlWord(const Token& t) {
 void Reader::UpdateListBullet() {
   GroupState& st = Top();
   if (st.ls <= 0) return;
-  int listId = -1;
-  for (const auto& o : m_overrides)
-    if (o.first == st.ls) {
-      listId = o.second;
-      break;
-    }
   bool bullet = false;
-  for (const ListDef& l : m_lists) {
-    if (l.id != listId || l.levelFormats.empty()) continue;
-    const std::size_t level =
-        std::min<std::size_t>(st.ilvl < 0 ? 0 : static_cast<std::size_t>(st.ilvl), l.levelFormats.size() - 1);
-    bullet = l.levelFormats[level] == kBulletLevelFormat;
-    break;
+  const auto o = m_lsToList.find(st.ls);
+  const auto l = o == m_lsToList.end() ? m_listById.end() : m_listById.find(o->second);
+  if (l != m_listById.end()) {
+    const std::vector<int>& levels = m_lists[l->second].levelFormats;
+    if (!levels.empty()) {
+      const std::size_t level =
+          std::min<std::size_t>(st.ilvl < 0 ? 0 : static_cast<std::size_t>(st.ilvl), levels.size() - 1);
+      bullet = levels[level] == kBulletLevelFormat;
+    }
   }
   st.pf.bullet = bullet;
   if (bullet) {
@@ -827,12 +834,9 @@ void Reader::EndParagraph() {
 }
 
 int Reader::FontIndex(int fontNum) const {
-  for (const auto& e : m_fontNums)
-    if (e.first == fontNum) return e.second;
-  if (fontNum != m_deff)
-    for (const auto& e : m_fontNums)
-      if (e.first == m_deff) return e.second;
-  return 0;
+  auto it = m_fontNums.find(fontNum);
+  if (it == m_fontNums.end()) it = m_fontNums.find(m_deff);
+  return it == m_fontNums.end() ? 0 : it->second;
 }
 
 const CharFormat& Reader::Resolved() {
@@ -873,7 +877,7 @@ void Reader::StartFontEntry(int number) {
   m_font.family = "fnil";
   m_font.charset = kCharsetAnsi;
   m_fontName.clear();
-  m_fontNums.emplace_back(number, static_cast<int>(m_doc.fonts.size()));
+  m_fontNums.emplace(number, static_cast<int>(m_doc.fonts.size()));
   m_doc.fonts.emplace_back();  // filled in by FinishFontEntry
 }
 

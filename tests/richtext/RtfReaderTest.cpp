@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(HexEscapes, TextCases,
                                            TextCase{"\\f1\\'d6\\'d0\\'ce\\'c4", "\u4E2D\u6587"},  //
                                            TextCase{"\\f1 a\\'d6\\'d0b", "a\u4E2Db"},          //
                                            TextCase{"{\\f1\\'d6}\\'e9", "\u00E9"},            //
+                                           TextCase{"\\f1\\'d6!", "!"},                        //
                                            TextCase{"\\f2\\'c0\\'e1", "\u0410\u0431"},         //
                                            TextCase{"\\f0\\'c0", "\u00C0"}));
 
