@@ -1,5 +1,7 @@
 #include "questions/QuestionCommon.h"
 
+#include <algorithm>
+
 #include <fmt/printf.h>
 
 #include <charconv>
@@ -191,6 +193,13 @@ void ThrowIfFailed(std::uint32_t status, std::string_view name) {
 }
 
 }  // namespace
+
+int ClampEntireQuestionValue(int iValue) { return std::clamp(iValue, 0, kMaxMarkingValue); }
+
+float ClampCorrectAnswerValue(float fValue) {
+  if (!std::isfinite(fValue)) return 1.0f;
+  return std::clamp(fValue, 0.0f, static_cast<float>(kMaxMarkingValue));
+}
 
 void AppendMarkingValues(xml::Node typeElement, const MarkingValues& values) {
   xml::Document* pDoc = typeElement.OwnerDocument();

@@ -180,6 +180,11 @@ struct MarkingValues {
   float fCorrectAnswerValue = 1.0f;
 };
 
+// Setter forms of the accepted range: a value outside 0..kMaxMarkingValue is clamped into it and a
+// value that is not finite gives the default 1, so every value a question holds saves and loads back.
+int ClampEntireQuestionValue(int iValue);
+float ClampCorrectAnswerValue(float fValue);
+
 // Appends MarkAll and EntireQuestionValue (typed "int") and CorrectAnswerValue (typed "float") to
 // the type element, in this order. XmlError passes to the caller (also for a value that is not finite).
 void AppendMarkingValues(xml::Node typeElement, const MarkingValues& values);

@@ -182,11 +182,11 @@ bool CQuestionMatching::LoadQuestionDataFrom(xml::Node pQuestionNode) {
     }
     status = qcommon::ReadEntireQuestionValue(entire, m_Marking.iEntireQuestionValue);
     if (status != 0) {
-      TRACE(TRACE_ERROR,
+      TRACE(TRACE_WARNING,
             "CQuestionMatching::LoadQuestionDataFrom() --- Error while getting the node type value for "
             "XML_ENTIRE_QUESTION_VALUE hr = 0x%x \n",
             status);
-      return false;
+      // A refused value keeps the one the question had; its items still load.
     }
     xml::Node correct = XMLHelper::GetChildNodeByName(type, "CorrectAnswerValue");
     if (correct.IsNull()) {
@@ -198,11 +198,11 @@ bool CQuestionMatching::LoadQuestionDataFrom(xml::Node pQuestionNode) {
     }
     status = qcommon::ReadCorrectAnswerValue(correct, m_Marking.fCorrectAnswerValue);
     if (status != 0) {
-      TRACE(TRACE_ERROR,
+      TRACE(TRACE_WARNING,
             "CQuestionMatching::LoadQuestionDataFrom() --- Error while getting the node type value for  "
             "XML_CORRECT_ANSWER_VALUE hr = 0x%x \n",
             status);
-      return false;
+      // A refused value keeps the one the question had; its items still load.
     }
 
     static const char* const kNumbers[] = {"1", "2", "3", "4", "5"};

@@ -107,8 +107,8 @@ class CQuestionMatching : public CQuestionBase {
   void SetAnswerB4(std::string csText) { SetAnswerB(4, std::move(csText)); }
   void SetAnswerB5(std::string csText) { SetAnswerB(5, std::move(csText)); }
   void SetMarkAll(bool bMarkAll) { m_Marking.bMarkAll = bMarkAll; }
-  void SetEntireQuestionValue(int iValue) { m_Marking.iEntireQuestionValue = iValue; }
-  void SetCorrectAnswerValue(float fValue) { m_Marking.fCorrectAnswerValue = fValue; }
+  void SetEntireQuestionValue(int iValue) { m_Marking.iEntireQuestionValue = qcommon::ClampEntireQuestionValue(iValue); }
+  void SetCorrectAnswerValue(float fValue) { m_Marking.fCorrectAnswerValue = qcommon::ClampCorrectAnswerValue(fValue); }
 
  private:
   bool IsPairComplete(int k) const { return m_AnswersA.IsFilled(k) && m_AnswersB.IsFilled(k); }

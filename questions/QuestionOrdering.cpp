@@ -139,11 +139,11 @@ bool CQuestionOrdering::LoadQuestionDataFrom(xml::Node pQuestionNode) {
     }
     status = qcommon::ReadEntireQuestionValue(entire, m_Marking.iEntireQuestionValue);
     if (status != 0) {
-      TRACE(TRACE_ERROR,
+      TRACE(TRACE_WARNING,
             "CQuestionOrdering::LoadQuestionDataFrom() --- Attempting to get EntireQuestionValue from Answer node "
             "resulted in 0x%x \n",
             status);
-      return false;
+      // A refused value keeps the one the question had; its items still load.
     }
     xml::Node correct = XMLHelper::GetChildNodeByName(type, "CorrectAnswerValue");
     if (correct.IsNull()) {
@@ -155,11 +155,11 @@ bool CQuestionOrdering::LoadQuestionDataFrom(xml::Node pQuestionNode) {
     }
     status = qcommon::ReadCorrectAnswerValue(correct, m_Marking.fCorrectAnswerValue);
     if (status != 0) {
-      TRACE(TRACE_ERROR,
+      TRACE(TRACE_WARNING,
             "CQuestionOrdering::LoadQuestionDataFrom() --- Attempting to get Correct Order Value from Answer node "
             "resulted in 0x%x \n",
             status);
-      return false;
+      // A refused value keeps the one the question had; its items still load.
     }
 
     // Every item is looked up by its number, so items written with gaps between them (1, 3) and

@@ -83,8 +83,8 @@ class CQuestionOrdering : public CQuestionBase {
   std::string GetAnswer5() const { return GetAnswer(5); }
 
   void SetMarkAll(bool bMarkAll) { m_Marking.bMarkAll = bMarkAll; }
-  void SetEntireQuestionValue(int iValue) { m_Marking.iEntireQuestionValue = iValue; }
-  void SetCorrectAnswerValue(float fValue) { m_Marking.fCorrectAnswerValue = fValue; }
+  void SetEntireQuestionValue(int iValue) { m_Marking.iEntireQuestionValue = qcommon::ClampEntireQuestionValue(iValue); }
+  void SetCorrectAnswerValue(float fValue) { m_Marking.fCorrectAnswerValue = qcommon::ClampCorrectAnswerValue(fValue); }
   // Item k (1 to 5); another k is ignored.
   void SetAnswer(int k, std::string csText) { m_Answers.Set(k, std::move(csText)); }
   void SetAnswer1(std::string csText) { SetAnswer(1, std::move(csText)); }

@@ -237,12 +237,7 @@ TEST(Matching, LoadRefusesMissingBadOrOutOfRangeMarkingValues) {
       {entire + correct("1") + "<Other/>", "XML_MARK_ALL node"},
       {"<MarkAll" + dt + " dt:dt=\"int\">x</MarkAll>" + entire + correct("1"), "node type value for XML_MARK_ALL"},
       {markAll + "<Other/>" + correct("1"), "XML_ENTIRE_QUESTION_VALUE node"},
-      {markAll + "<EntireQuestionValue" + dt + " dt:dt=\"int\">5000</EntireQuestionValue>" + correct("1"),
-       "node type value for XML_ENTIRE_QUESTION_VALUE"},
       {markAll + entire + "<Other/>", "XML_CORRECT_ANSWER_VALUE node"},
-      {markAll + entire + correct("NaN"), "node type value for  XML_CORRECT_ANSWER_VALUE"},
-      {markAll + entire + correct("-1"), "node type value for  XML_CORRECT_ANSWER_VALUE"},
-      {markAll + entire + correct("1000.5"), "node type value for  XML_CORRECT_ANSWER_VALUE"},
   };
   for (const Case& c : cases) {
     TraceCapture traces;
@@ -258,6 +253,36 @@ TEST(Matching, LoadRefusesMissingBadOrOutOfRangeMarkingValues) {
   CQuestionMatching q;
   EXPECT_FALSE(q.LoadQuestionDataFrom(Parse(doc, "<Question><Text>T</Text></Question>")));
   EXPECT_FALSE(q.LoadQuestionDataFrom(xml::Node()));
+}
+
+TEST(Matching, OutOfRangeMarkingValuesAreRefusedButTheQuestionLoads) {
+  const std::string dt = " xmlns:dt=\"urn:schemas-microsoft-com:datatypes\"";
+  const std::string markAll = "<MarkAll" + dt + " dt:dt=\"int\">1</MarkAll>";
+  const std::string entire = "<EntireQuestionValue" + dt + " dt:dt=\"int\">2</EntireQuestionValue>";
+  auto correct = [&](const std::string& v) {
+    return "<CorrectAnswerValue" + dt + " dt:dt=\"float\">" + v + "</CorrectAnswerValue>";
+  };
+  struct Case {
+    std::string marking, trace;
+    int expectedEntire;
+  } cases[] = {
+      {markAll + "<EntireQuestionValue" + dt + " dt:dt=\"int\">5000</EntireQuestionValue>" + correct("1"),
+       "node type value for XML_ENTIRE_QUESTION_VALUE", 1},
+      {markAll + entire + correct("NaN"), "node type value for  XML_CORRECT_ANSWER_VALUE", 2},
+      {markAll + entire + correct("-1"), "node type value for  XML_CORRECT_ANSWER_VALUE", 2},
+      {markAll + entire + correct("1000.5"), "node type value for  XML_CORRECT_ANSWER_VALUE", 2},
+  };
+  for (const Case& c : cases) {
+    TraceCapture traces;
+    std::unique_ptr<xml::Document> doc;
+    xml::Node node = Parse(doc, MatchingElement(c.marking, ""));
+    CQuestionMatching q;
+    EXPECT_TRUE(q.LoadQuestionDataFrom(node)) << c.trace;
+    EXPECT_TRUE(traces.Contains(TRACE_WARNING, c.trace)) << c.trace;
+    EXPECT_FALSE(q.GetText().empty()) << c.trace;
+    EXPECT_EQ(q.GetEntireQuestionValue(), c.expectedEntire) << c.trace;
+    EXPECT_EQ(q.GetCorrectAnswerValue(), 1.0f) << c.trace;
+  }
 }
 
 TEST(Matching, SaveThenLoadKeepsPairsWhereTheyWere) {

@@ -269,22 +269,14 @@ TEST(Ordering, LoadPlacesAnswersByCorrectOrderAndReadsUntypedNumbers) {
   EXPECT_EQ(q.GetCorrectAnswerValue(), 1.5f);
 }
 
-TEST(Ordering, LoadRefusesMissingBadOrOutOfRangeMarkingValues) {
+TEST(Ordering, LoadRefusesMissingOrUnreadableMarkingElements) {
   struct Case {
     std::string markAll, entire, correct, trace;
   } cases[] = {
       {"", kEntire, kCorrect, "Error getting MARK_ALL node"},
       {Typed("MarkAll", "int", "yes"), kEntire, kCorrect, "Attempting to get Mark All"},
       {kMarkAll, "", kCorrect, "XML_ENTIRE_QUESTION_VALUE"},
-      {kMarkAll, Typed("EntireQuestionValue", "int", "-1"), kCorrect, "Attempting to get EntireQuestionValue"},
-      {kMarkAll, Typed("EntireQuestionValue", "int", "1001"), kCorrect, "Attempting to get EntireQuestionValue"},
-      {kMarkAll, Typed("EntireQuestionValue", "int", "99999999999"), kCorrect, "Attempting to get EntireQuestionValue"},
       {kMarkAll, kEntire, "", "XML_CORRECT_ANSWER_VALUE"},
-      {kMarkAll, kEntire, Typed("CorrectAnswerValue", "float", "NaN"), "Correct Order Value"},
-      {kMarkAll, kEntire, Typed("CorrectAnswerValue", "float", "INF"), "Correct Order Value"},
-      {kMarkAll, kEntire, Typed("CorrectAnswerValue", "float", "-0.5"), "Correct Order Value"},
-      {kMarkAll, kEntire, Typed("CorrectAnswerValue", "float", "1e300"), "Correct Order Value"},
-      {kMarkAll, kEntire, "<CorrectAnswerValue>half</CorrectAnswerValue>", "Correct Order Value"},
   };
   for (const Case& c : cases) {
     TraceCapture traces;
@@ -293,11 +285,36 @@ TEST(Ordering, LoadRefusesMissingBadOrOutOfRangeMarkingValues) {
     CQuestionOrdering q;
     EXPECT_FALSE(q.LoadQuestionDataFrom(node)) << c.trace;
     EXPECT_TRUE(traces.Contains(TRACE_ERROR, c.trace)) << c.trace;
-    // The common frame is not read after a failure, and a refused value is not used.
     EXPECT_EQ(q.GetText(), "");
-    const bool bEntireRead = c.markAll == kMarkAll && c.entire == kEntire;
-    EXPECT_EQ(q.GetEntireQuestionValue(), bEntireRead ? 4 : 1);
-    EXPECT_EQ(q.GetCorrectAnswerValue(), 1.0f);
+  }
+}
+
+TEST(Ordering, OutOfRangeMarkingValuesAreRefusedButTheQuestionLoads) {
+  struct Case {
+    std::string entire, correct, trace;
+  } cases[] = {
+      {Typed("EntireQuestionValue", "int", "-1"), kCorrect, "Attempting to get EntireQuestionValue"},
+      {Typed("EntireQuestionValue", "int", "1001"), kCorrect, "Attempting to get EntireQuestionValue"},
+      {Typed("EntireQuestionValue", "int", "99999999999"), kCorrect, "Attempting to get EntireQuestionValue"},
+      {kEntire, Typed("CorrectAnswerValue", "float", "NaN"), "Correct Order Value"},
+      {kEntire, Typed("CorrectAnswerValue", "float", "INF"), "Correct Order Value"},
+      {kEntire, Typed("CorrectAnswerValue", "float", "-0.5"), "Correct Order Value"},
+      {kEntire, Typed("CorrectAnswerValue", "float", "1e300"), "Correct Order Value"},
+      {kEntire, "<CorrectAnswerValue>half</CorrectAnswerValue>", "Correct Order Value"},
+  };
+  for (const Case& c : cases) {
+    TraceCapture traces;
+    std::unique_ptr<xml::Document> doc;
+    xml::Node node = Parse(doc, OrderingElement(kMarkAll, c.entire, c.correct, kTwoAnswers));
+    CQuestionOrdering q;
+    EXPECT_TRUE(q.LoadQuestionDataFrom(node)) << c.trace;
+    EXPECT_TRUE(traces.Contains(TRACE_WARNING, c.trace)) << c.trace;
+    // The refused value is not used; the rest of the question is kept.
+    EXPECT_EQ(q.GetText(), "T") << c.trace;
+    EXPECT_FALSE(q.GetAnswer(1).empty()) << c.trace;
+    const bool bEntireRefused = c.entire != kEntire;
+    EXPECT_EQ(q.GetEntireQuestionValue(), bEntireRefused ? 1 : 4) << c.trace;
+    EXPECT_EQ(q.GetCorrectAnswerValue(), bEntireRefused ? 0.5f : 1.0f) << c.trace;
   }
   // The ends of the accepted range load.
   std::unique_ptr<xml::Document> doc;
@@ -319,13 +336,29 @@ TEST(Ordering, LoadFailsWithoutItsTypeElement) {
   EXPECT_FALSE(q.LoadQuestionDataFrom(xml::Node()));
 }
 
-TEST(Ordering, SaveFailsCleanlyForAValueThatIsNotFinite) {
-  CQuestionOrdering q = Make("Q", 3);
-  q.SetCorrectAnswerValue(std::numeric_limits<float>::quiet_NaN());
-  TraceCapture traces;
-  std::unique_ptr<xml::Document> doc;
-  EXPECT_FALSE(q.SaveQuestionDataTo(NewQuestion(doc), 1, false));
-  EXPECT_TRUE(traces.Contains(TRACE_ERROR, "CQuestionOrdering::SaveQuestionDataTo() - Caught error 0x"));
+TEST(Ordering, SettersKeepMarkingValuesThatLoadBack) {
+  struct Case {
+    int entire;
+    float correct;
+    int expectedEntire;
+    float expectedCorrect;
+  } cases[] = {{-3, -0.5f, 0, 0.0f},
+               {5000, 1e30f, 1000, 1000.0f},
+               {7, std::numeric_limits<float>::quiet_NaN(), 7, 1.0f},
+               {2, std::numeric_limits<float>::infinity(), 2, 1.0f}};
+  for (const Case& c : cases) {
+    CQuestionOrdering q = Make("Q", 3);
+    q.SetEntireQuestionValue(c.entire);
+    q.SetCorrectAnswerValue(c.correct);
+    EXPECT_EQ(q.GetEntireQuestionValue(), c.expectedEntire);
+    EXPECT_EQ(q.GetCorrectAnswerValue(), c.expectedCorrect);
+    std::unique_ptr<xml::Document> doc;
+    xml::Node node = NewQuestion(doc);
+    ASSERT_TRUE(q.SaveQuestionDataTo(node, 1, false));
+    CQuestionOrdering loaded;
+    ASSERT_TRUE(loaded.LoadQuestionDataFrom(node));
+    EXPECT_TRUE(loaded == q);
+  }
 }
 
 // Tagged text
