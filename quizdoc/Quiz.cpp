@@ -209,9 +209,14 @@ bool CQuiz::PopulateCQuizDocumentXML(CQuizDocumentXML* pQuizDoc, bool bHTML) {
         continue;
       }
       xml::Node question = XMLHelper::CreateElementNode(pDoc, "Question");
-      pQuestion->SaveQuestionDataTo(question, i + 1, bHTML);
+      // A question that cannot write itself fails the document: a save or page never leaves it out.
+      if (!pQuestion->SaveQuestionDataTo(question, i + 1, bHTML)) {
+        TRACE(TRACE_ERROR, "CQuiz::PopulateCQuizDocumentXML() --- Question %d could not be written \n", i + 1);
+        return false;
+      }
       if (questionList.AppendChild(question).IsNull()) {
         TRACE(TRACE_ERROR, "CQuiz::PopulateCQuizDocumentXML() --- Unable to append Question Node to QuestionList \n");
+        return false;
       }
     }
     return true;

@@ -52,31 +52,6 @@ bool AddQuestionFromElement(CQuiz& quiz, xml::Node question) {
   return quiz.AddQuestion(pQuestion.get());
 }
 
-// Builds the document of a save: the quiz's questions, each written in full. Unlike
-// PopulateCQuizDocumentXML, a question that cannot write itself fails the whole document, so that a
-// save never leaves one out.
-bool WriteQuizDocumentForSave(CQuiz& quiz, CQuizDocumentXML* pQuizDoc) {
-  if (!pQuizDoc->InitializeDocument()) {
-    TRACE(TRACE_ERROR, "CQuiz::PopulateCQuizDocumentXML() --- Initialization of CQuizDocumentXML Failed ! \n");
-    return false;
-  }
-  xml::Document* pDoc = pQuizDoc->GetXMLDOM();
-  xml::Node questionList = XMLHelper::GetNodeListItem(XMLHelper::GetQuestionListNodes(pDoc), 0);
-  if (questionList.IsNull()) return false;
-  for (int i = 0; i < quiz.GetQuestionCount(); ++i) {
-    xml::Node question = XMLHelper::CreateElementNode(pDoc, "Question");
-    if (!quiz.GetQuestion(i)->SaveQuestionDataTo(question, i + 1, false)) {
-      TRACE(TRACE_ERROR, "CQuiz::SaveQuizInCurrentQuizFormat() --- Question %d could not be written \n", i + 1);
-      return false;
-    }
-    if (questionList.AppendChild(question).IsNull()) {
-      TRACE(TRACE_ERROR, "CQuiz::PopulateCQuizDocumentXML() --- Unable to append Question Node to QuestionList \n");
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 bool CQuiz::LoadQuiz(const std::string& csPath, const std::string& csTempFolder, CFileException* pException) {
@@ -196,7 +171,7 @@ bool CQuiz::SaveQuizInCurrentQuizFormat(const std::string& csPath) {
   if (csPath.empty()) return false;
   try {
     CQuizDocumentXML quizDoc;
-    if (!WriteQuizDocumentForSave(*this, &quizDoc)) {
+    if (!PopulateCQuizDocumentXML(&quizDoc, false)) {
       TRACE(TRACE_ERROR, "CQuiz::SaveQuizInCurrentQuizFormat --- PopulateCQuizDocumentXML returned FALSE \n");
       return false;
     }
