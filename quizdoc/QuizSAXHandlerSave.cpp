@@ -135,6 +135,13 @@ std::uint32_t CQuizSAXHandlerSave::OpenSaveFile(const std::string& csPath) {
     TRACE(TRACE_ERROR, "CQuizSAXHandlerSave::OpenSaveFile() - '%s' is not a regular file.", m_csTarget);
     return Fail(QUIZ_E_INVALIDARG, "\"" + m_csTarget + "\" is not a regular file");
   }
+  // Replacing the file must not get round its being read-only.
+  if (exists && ::faccessat(AT_FDCWD, m_csTarget.c_str(), W_OK, AT_EACCESS) != 0) {
+    const std::uint32_t hr = HResultFromLastError();
+    const std::string why = std::strerror(errno);
+    TRACE(TRACE_ERROR, "CQuizSAXHandlerSave::OpenSaveFile() - call to CreateFile failed - 0x%x", hr);
+    return Fail(hr, "\"" + m_csTarget + "\" cannot be written: " + why);
+  }
 
   for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
     std::string candidate = m_csTarget + ".~" + RandomSuffix() + ".tmp";
@@ -152,7 +159,13 @@ std::uint32_t CQuizSAXHandlerSave::OpenSaveFile(const std::string& csPath) {
     TRACE(TRACE_ERROR, "CQuizSAXHandlerSave::OpenSaveFile() - file handle is invalid.");
     return Fail(QUIZ_E_FAIL, "no temporary file name was free beside \"" + m_csTarget + "\"");
   }
-  if (exists) ::fchmod(m_fd, st.st_mode & 07777);
+  if (exists) {
+    // The new file takes the old one's owner (where allowed) and mode.
+    if (::fchown(m_fd, st.st_uid, st.st_gid) != 0) {
+      TRACE(TRACE_INFO, "CQuizSAXHandlerSave::OpenSaveFile() - the owner of '%s' is not kept", m_csTarget);
+    }
+    ::fchmod(m_fd, st.st_mode & 07777);
+  }
 
   m_buffer.resize(kBufferSize);
   m_used = 0;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -298,15 +301,62 @@ TEST(QuizFileSave, SaveReplacesTheFileKeepingItsModeAndLinks) {
   EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"link.vkt", "real.vkt"}));
 }
 
+// While it lives, file permissions hold for this process even when it runs as root.
+class PermissionsEnforced {
+ public:
+  PermissionsEnforced() {
+    if (::syscall(SYS_capget, &m_header, m_data) != 0) return;
+    m_saved[0] = m_data[0];
+    m_saved[1] = m_data[1];
+    m_data[0].effective &= ~((1u << 1) | (1u << 2));  // CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH
+    m_active = ::syscall(SYS_capset, &m_header, m_data) == 0;
+  }
+  ~PermissionsEnforced() {
+    if (m_active) ::syscall(SYS_capset, &m_header, m_saved);
+  }
+
+ private:
+  __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct m_data[2]{}, m_saved[2]{};
+  bool m_active = false;
+};
+
 TEST(QuizFileSave, AnImageThatCannotBeReadFailsTheSave) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const std::string temp = TempFolder();
   const std::string image = temp + "IMAGE__LOCK.jpg";
   WriteFileBytes(image, "locked");
   ::chmod(image.c_str(), 0);
   CQuizDocumentXML doc;
   Build(doc, "", {{"q", image}});
-  const fs::path file = TestScratchDir() / "unreadable.vkt";
-  EXPECT_NE(doc.SaveXML(file.string(), temp), 0u);
-  EXPECT_FALSE(fs::exists(file));
+  const fs::path folder = TestScratchDir() / "unreadable";
+  fs::create_directories(folder);
+  const fs::path file = folder / "quiz.vkt";
+  WriteFileBytes(file, "old");
+  std::uint32_t hr = 0;
+  {
+    PermissionsEnforced enforced;
+    hr = doc.SaveXML(file.string(), temp);
+  }
+  EXPECT_NE(hr, 0u);
+  EXPECT_NE(doc.GetFileError().find("cannot be opened"), std::string::npos) << doc.GetFileError();
+  EXPECT_EQ(ReadFileBytes(file), "old");
+  EXPECT_EQ(FilesIn(folder), std::set<std::string>{"quiz.vkt"});
+}
+
+TEST(QuizFileSave, ReadOnlyFileIsNotReplaced) {
+  CQuizDocumentXML doc;
+  Build(doc, "new", {});
+  const fs::path folder = TestScratchDir() / "readonly";
+  fs::create_directories(folder);
+  const fs::path file = folder / "quiz.vkt";
+  WriteFileBytes(file, "old");
+  ::chmod(file.c_str(), 0444);
+  std::uint32_t hr = 0;
+  {
+    PermissionsEnforced enforced;
+    hr = doc.SaveXML(file.string());
+  }
+  EXPECT_NE(hr, 0u);
+  EXPECT_EQ(ReadFileBytes(file), "old");
+  EXPECT_EQ(FilesIn(folder), std::set<std::string>{"quiz.vkt"});
 }
