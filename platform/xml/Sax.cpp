@@ -139,7 +139,7 @@ class MemoryStream : public InputStream {
 };
 
 // One read; a short count means the stream ended.
-std::uint32_t ReadFull(InputStream& stream, char* buffer, std::size_t size, std::size_t& got) {
+std::uint32_t ReadChunk(InputStream& stream, char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
   std::size_t n = 0;
   const std::uint32_t hr = stream.Read(buffer, size, &n);
@@ -469,7 +469,7 @@ std::uint32_t Reader::Run(InputStream& stream, bool forceUtf8) {
     std::string raw(chunkSize, '\0');
     std::string converted;
     std::size_t got = 0;
-    std::uint32_t hr = ReadFull(stream, raw.data(), chunkSize, got);
+    std::uint32_t hr = ReadChunk(stream, raw.data(), chunkSize, got);
     if (Failed(hr)) return fail(hr, "the file could not be read");
     if (got == 0) return fail(E_PARSE, "the file is empty");
 
@@ -514,10 +514,7 @@ std::uint32_t Reader::Run(InputStream& stream, bool forceUtf8) {
           data = converted.data();
           size = converted.size();
         }
-        if (size > 0 && xmlParseChunk(st.ctxt, data, static_cast<int>(size), 0) != 0 &&
-            (st.stopped || !st.ctxt->wellFormed)) {
-          break;
-        }
+        if (size > 0) xmlParseChunk(st.ctxt, data, static_cast<int>(size), 0);
         if (st.stopped || !st.ctxt->wellFormed) break;
         if (atEnd) {
           if (decoder && !decoder->Complete()) {
@@ -528,7 +525,7 @@ std::uint32_t Reader::Run(InputStream& stream, bool forceUtf8) {
           break;
         }
         offset = 0;
-        hr = ReadFull(stream, raw.data(), chunkSize, got);
+        hr = ReadChunk(stream, raw.data(), chunkSize, got);
         if (Failed(hr)) {
           readFailure = hr;
           break;
