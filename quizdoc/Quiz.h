@@ -102,6 +102,10 @@ class CQuiz {
   // The writing step of SaveQuiz.
   virtual bool SaveQuizInCurrentQuizFormat(const std::string& csPath);
 
+  // Marks the answers into a new document of the quiz (HTML texts) and writes it as the marked
+  // result page (page type 1) at csResponsePath. pStatistics may be null.
+  virtual bool MarkAndSaveQuiz(const std::string& csResponsePath, const std::string& csAnswers,
+                               CQuizMarkResult* pResult, QuestionStatisticsArray* pStatistics);
   // Marking (QuizMarking.cpp). Scores every question entry of the answer string against the
   // question at its number, writes the student's answers into pQuizDoc's question elements and adds
   // the student's name and mark ("2.50/4.00") to it; the score and possible marks are added to

@@ -35,6 +35,18 @@ std::string MarkText(float fScore, float fPossibleMarks) {
 
 }  // namespace
 
+bool CQuiz::MarkAndSaveQuiz(const std::string& csResponsePath, const std::string& csAnswers,
+                            CQuizMarkResult* pResult, QuestionStatisticsArray* pStatistics) {
+  if (csResponsePath.empty() || csAnswers.empty() || pResult == nullptr) return false;
+  CQuizDocumentXML doc;
+  if (!PopulateCQuizDocumentXML(&doc, true)) {
+    TRACE(TRACE_ERROR, "CQuiz::MarkAndSaveQuiz --- PopulateCQuizDocumentXML returned FALSE \n");
+    return false;
+  }
+  if (!Mark(csAnswers, pResult, &doc, pStatistics)) return false;
+  return SaveQuizDocumentAsHTML(&doc, csResponsePath, 1);
+}
+
 bool CQuiz::Mark(const std::string& csAnswers, CQuizMarkResult* pResult, CQuizDocumentXML* pQuizDoc,
                  QuestionStatisticsArray* pStatistics) {
   if (csAnswers.empty() || pResult == nullptr || pQuizDoc == nullptr) return false;
