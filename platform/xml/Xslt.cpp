@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -99,6 +100,7 @@ struct CallPolicy {
   std::string* messages = nullptr;
   bool xmlError = false;              // libxml2 reported an error (not a warning)
   bool refused = false;               // the loader refused a file
+  std::vector<std::string>* loadedStylesheets = nullptr;  // files a stylesheet parse read
 };
 
 thread_local CallPolicy* t_policy = nullptr;
@@ -177,6 +179,8 @@ xmlDocPtr GuardedLoader(const xmlChar* uri, xmlDictPtr dict, int options, void* 
   options &= ~(XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR | XML_PARSE_DTDVALID | XML_PARSE_XINCLUDE);
   options |= XML_PARSE_NONET;
   xmlDocPtr doc = g_libxsltLoader(uri, dict, options, ctxt, type);
+  if (doc != nullptr && t_policy != nullptr && t_policy->loadedStylesheets != nullptr && type != XSLT_LOAD_DOCUMENT)
+    t_policy->loadedStylesheets->push_back(LocalPath(reinterpret_cast<const char*>(uri)));
   if (doc != nullptr && doc->intSubset != nullptr) {
     if (t_policy != nullptr) t_policy->refused = true;
     if (t_policy != nullptr && t_policy->messages != nullptr)
@@ -224,55 +228,78 @@ struct StylesheetFree {
 };
 using SharedStylesheet = std::shared_ptr<xsltStylesheet>;
 
-struct CacheEntry {
-  SharedStylesheet sheet;
+// What a stylesheet file looked like when it was parsed.
+struct FileSignature {
+  std::string path;
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
   struct timespec mtime {};
+
+  bool Read(const std::string& p) {
+    struct stat st {};
+    if (stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    path = p;
+    device = st.st_dev;
+    inode = st.st_ino;
+    size = st.st_size;
+    mtime = st.st_mtim;
+    return true;
+  }
+  bool Unchanged() const {
+    FileSignature now;
+    return now.Read(path) && now.device == device && now.inode == inode && now.size == size &&
+           now.mtime.tv_sec == mtime.tv_sec && now.mtime.tv_nsec == mtime.tv_nsec;
+  }
+};
+
+struct CacheEntry {
+  SharedStylesheet sheet;
+  std::vector<FileSignature> files;  // the stylesheet and every file it includes or imports
 };
 
 std::mutex g_cacheMutex;
 std::map<std::string, CacheEntry> g_cache;
 
-bool SameFile(const CacheEntry& e, const struct stat& st) {
-  return e.device == st.st_dev && e.inode == st.st_ino && e.size == st.st_size &&
-         e.mtime.tv_sec == st.st_mtim.tv_sec && e.mtime.tv_nsec == st.st_mtim.tv_nsec;
+bool Unchanged(const CacheEntry& e) {
+  for (const FileSignature& f : e.files)
+    if (!f.Unchanged()) return false;
+  return true;
 }
 
 // The parsed stylesheet at path (a resolved path inside the program folder); null when it does not
-// parse, with the parser's messages in policy.
+// parse, with the parser's messages in policy. A cached one is used while none of its files changed.
 SharedStylesheet LoadStylesheet(const std::string& path, CallPolicy& policy) {
   std::lock_guard<std::mutex> lock(g_cacheMutex);
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    g_cache.erase(path);
-    return nullptr;
-  }
   auto it = g_cache.find(path);
-  if (it != g_cache.end() && SameFile(it->second, st)) return it->second.sheet;
+  if (it != g_cache.end()) {
+    if (Unchanged(it->second)) return it->second.sheet;
+    g_cache.erase(it);
+  }
 
   // libxslt reports compile errors through its process-wide handler; parsing happens under the
   // cache lock, so only this parse writes there meanwhile.
+  std::vector<std::string> loaded;
+  policy.loadedStylesheets = &loaded;
   xmlGenericErrorFunc prevXslt = xsltGenericError;
   void* prevXsltCtx = xsltGenericErrorContext;
   xsltSetGenericErrorFunc(policy.messages, CollectGeneric);
   xsltStylesheetPtr raw = xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(path.c_str()));
   xsltSetGenericErrorFunc(prevXsltCtx, prevXslt);
+  policy.loadedStylesheets = nullptr;
   if (raw != nullptr && raw->errors != 0) {
     xsltFreeStylesheet(raw);
     raw = nullptr;
   }
-  if (raw == nullptr) {
-    g_cache.erase(path);
-    return nullptr;
-  }
+  if (raw == nullptr) return nullptr;
   CacheEntry entry;
   entry.sheet = SharedStylesheet(raw, StylesheetFree());
-  entry.device = st.st_dev;
-  entry.inode = st.st_ino;
-  entry.size = st.st_size;
-  entry.mtime = st.st_mtim;
+  if (std::find(loaded.begin(), loaded.end(), path) == loaded.end()) loaded.insert(loaded.begin(), path);
+  for (const std::string& file : loaded) {
+    FileSignature sig;
+    if (!sig.Read(file)) return entry.sheet;  // gone already: used once, not cached
+    entry.files.push_back(sig);
+  }
   g_cache[path] = entry;
   return entry.sheet;
 }

@@ -178,13 +178,17 @@ TEST_F(XsltTest, WritingFilesIsRefused) {
   EXPECT_FALSE(fs::exists(m_data / "sub"));
 }
 
-TEST_F(XsltTest, StylesheetsAreCachedUntilTheFileChanges) {
+TEST_F(XsltTest, StylesheetsAreCachedUntilAFileOfThemChanges) {
   const fs::path sheet = m_program / "v.xslt";
-  Put(sheet, Sheet(R"(<xsl:template match="/">one</xsl:template>)"));
+  const fs::path common = m_program / "common.xslt";
+  Put(common, Sheet(R"(<xsl:template name="word">one</xsl:template>)"));
+  Put(sheet, Sheet(R"(<xsl:include href="common.xslt"/><xsl:template match="/"><xsl:call-template name="word"/></xsl:template>)"));
   EXPECT_EQ(Run("<Quiz/>", "v.xslt").output, "one");
   EXPECT_EQ(Run("<Quiz/>", "v.xslt").output, "one");
   EXPECT_EQ(xml::xslt::StylesheetCacheSize(), 1u);
 
+  Put(common, Sheet(R"(<xsl:template name="word">included again</xsl:template>)"));
+  EXPECT_EQ(Run("<Quiz/>", "v.xslt").output, "included again");
   Put(sheet, Sheet(R"(<xsl:template match="/">second</xsl:template>)"));
   EXPECT_EQ(Run("<Quiz/>", "v.xslt").output, "second");
   fs::remove(sheet);
