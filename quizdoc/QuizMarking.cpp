@@ -35,8 +35,8 @@ std::string MarkText(float fScore, float fPossibleMarks) {
 
 }  // namespace
 
-bool CQuiz::MarkAndSaveQuiz(const std::string& csResponsePath, const std::string& csAnswers,
-                            CQuizMarkResult* pResult, QuestionStatisticsArray* pStatistics) {
+bool CQuiz::MarkAndSaveQuiz(const std::string& csResponsePath, const std::string& csAnswers, CQuizMarkResult* pResult,
+                            QuestionStatisticsArray* pStatistics) {
   if (csResponsePath.empty() || csAnswers.empty() || pResult == nullptr) return false;
   CQuizDocumentXML doc;
   if (!PopulateCQuizDocumentXML(&doc, true)) {

@@ -10,12 +10,15 @@
 
 #include "platform/log/LogKit.h"
 #include "platform/xml/Xml.h"
+#include "platform/xml/Xslt.h"
 #include "questions/Question.h"
+#include "questions/QuestionEssay.h"
 #include "questions/QuestionStatistics.h"
 #include "questions/XMLHelper.h"
 #include "quizdoc/Quiz.h"
 #include "quizdoc/QuizDocumentXML.h"
 #include "services/Trace.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -28,9 +31,8 @@ class TraceCapture {
   }
   ~TraceCapture() { logkit::SetDeliverHook(nullptr); }
   bool Contains(int level, const std::string& text) const {
-    return std::any_of(m_Messages.begin(), m_Messages.end(), [&](const auto& m) {
-      return m.first == level && m.second.find(text) != std::string::npos;
-    });
+    return std::any_of(m_Messages.begin(), m_Messages.end(),
+                       [&](const auto& m) { return m.first == level && m.second.find(text) != std::string::npos; });
   }
 
  private:
@@ -76,8 +78,7 @@ class ItemDouble : public CQuestionBase {
     *this = *other;
     return true;
   }
-  bool SetStudentAnswer(xml::Node node, const std::string& csEntry, float* pfScore,
-                        CQuestionStatistics*) override {
+  bool SetStudentAnswer(xml::Node node, const std::string& csEntry, float* pfScore, CQuestionStatistics*) override {
     const std::size_t eq = csEntry.find('=');
     if (node.IsNull() || eq == std::string::npos || eq == 0) return false;
     const int k = std::tolower(static_cast<unsigned char>(csEntry[eq - 1])) - 'a' + 1;
@@ -294,4 +295,32 @@ TEST_F(QuizMarkTest, StatisticsFollowQuestionPositions) {
   EXPECT_FLOAT_EQ(again.m_fScore, 2.5f);
 
   quiz.BuildQuestionStatistics(nullptr);  // nothing to fill
+}
+
+TEST(QuizMarkAndSave, WritesTheResultPageWithTheStudentsTextsAsText) {
+  CQuiz quiz;
+  const CQuestionEssay essay("{\\rtf1\\ansi\\deff0 Describe your town.\\par\n}");
+  ASSERT_TRUE(quiz.AddQuestion(&essay));
+  const std::string page = (TestScratchDir() / "Quiz_Result.htm").string();
+
+  CQuizMarkResult result;
+  result.m_csStudentName = "Al <img src=x onerror=alert(1)>";
+  EXPECT_FALSE(quiz.MarkAndSaveQuiz("", "Q1=x&", &result, nullptr));
+  EXPECT_FALSE(quiz.MarkAndSaveQuiz(page, "", &result, nullptr));
+  EXPECT_FALSE(quiz.MarkAndSaveQuiz(page, "Q1=x&", nullptr, nullptr));
+  EXPECT_FALSE(std::filesystem::exists(page));
+
+  xml::xslt::SetProgramFolder(MARNIK_PROGRAM_DIR);
+  const bool bSaved = quiz.MarkAndSaveQuiz(page,
+                                           "Q1=Quiet+%3Cb%3Estreets%3C%2Fb%3E+%26+%3Cscript%3Ex()%3C%2Fscript%3E&"
+                                           "StudentName=ignored&End=1",
+                                           &result, nullptr);
+  xml::xslt::SetProgramFolder("");
+  ASSERT_TRUE(bSaved);
+  const std::string html = ReadFileBytes(page);
+  EXPECT_NE(html.find("0.0/0.0"), std::string::npos);  // an essay is worth nothing
+  EXPECT_NE(html.find("Al &lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
+  EXPECT_NE(html.find("Quiet &lt;b&gt;streets&lt;/b&gt; &amp; &lt;script&gt;x()&lt;/script&gt;"), std::string::npos);
+  for (const char* markup : {"<img", "<b>streets", "<script"})
+    EXPECT_EQ(html.find(markup), std::string::npos) << markup;
 }
