@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/log/LogKit.h"
 #include "quizdoc/QuizDocumentXML.h"
 #include "services/DirectoryHelper.h"
+#include "services/gdiplusimagehelper.h"
 
 namespace {
 
@@ -22,17 +24,17 @@ void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-// Entries of a folder other than "." and "..".
-int CountEntries(const std::string& folder) {
-  int n = 0;
+// Names of the entries of a folder other than "." and "..".
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
   if (DIR* d = opendir(folder.c_str())) {
     while (dirent* e = readdir(d)) {
       const std::string name = e->d_name;
-      if (name != "." && name != "..") ++n;
+      if (name != "." && name != "..") names.push_back(name);
     }
     closedir(d);
   }
-  return n;
+  return names;
 }
 
 }  // namespace
@@ -66,8 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(hr == 0 || (hr & 0x80000000u) != 0);
     Check(hr == 0 || !doc.GetFileError().empty());
   }
-  // The input file's folder holds nothing new.
-  Check(CountEntries(g_dir) == 1);
+  // The input file's folder holds nothing new; the temp folder only restored images.
+  Check(Entries(g_dir).size() == 1);
+  for (const std::string& name : Entries(temp)) {
+    struct stat st {};
+    Check(lstat((temp + name).c_str(), &st) == 0 && S_ISREG(st.st_mode));
+    Check(name.rfind("IMAGE__", 0) == 0 && name.find('/') == std::string::npos);
+    Check(IsAllowedImageType(name.substr(name.find_last_of('.') + 1)));
+  }
   RemoveDirectoryRecursive(temp, true);
   return 0;
 }

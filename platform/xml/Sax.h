@@ -78,7 +78,7 @@ class ContentHandler {
     (void)text;
     return SAX_S_OK;
   }
-  // Only reported for white space a DTD marks ignorable; documents here have none.
+  // White space a DTD marks ignorable. DTDs are refused, so white space always comes as Characters.
   virtual std::uint32_t IgnorableWhitespace(std::string_view text) {
     (void)text;
     return SAX_S_OK;
