@@ -1,7 +1,6 @@
 // The quiz as an HTML page: the document built with HTML fragments, transformed, and written so
 // that the page at the path is either the old one or the complete new one.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,10 +71,12 @@ class CPageFile {
     return m_pFile;
   }
 
-  // Flushes the writer, makes the bytes durable and closes the file (through the writer, which
-  // owns the closing), then moves the page over the target. False leaves the target untouched.
+  // Flushes and closes the file (through the writer, which owns the closing), then moves the page
+  // over the target. False leaves the target untouched. The page is made again from the quiz
+  // whenever it is shown, so it is not synced to the disk: the rename alone keeps a reader from
+  // ever seeing half a page.
   bool Commit(CUTF8Writer& writer) {
-    bool ok = writer.Flush() && std::fflush(m_pFile) == 0 && fsync(fileno(m_pFile)) == 0;
+    bool ok = writer.Flush() && std::fflush(m_pFile) == 0;
     ok = writer.Close() && ok && !writer.HasFailed();
     m_pFile = nullptr;
     if (!ok) {
@@ -89,11 +90,6 @@ class CPageFile {
       return false;
     }
     m_csTemp.clear();
-    const int dir = open(FolderOf(m_csTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      fsync(dir);
-      close(dir);
-    }
     return true;
   }
 
