@@ -41,7 +41,7 @@ fuzz: deps
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARNIK_BENCH=ON
-	cmake --build build-bench -j $(JOBS) --target bench_all
+	cmake --build build-bench -j $(JOBS) --target bench_all marnik_xslt
 	bash bench/run_all.sh build-bench/bench
 
 clean:

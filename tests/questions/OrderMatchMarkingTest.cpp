@@ -16,25 +16,10 @@
 #include "questions/XMLHelper.h"
 #include "services/Random.h"
 #include "services/Trace.h"
+#include "support/TraceCapture.h"
 
 namespace {
 
-class TraceCapture {
- public:
-  TraceCapture() {
-    logkit::SetDeliverHook([this](std::string_view, int, int level, std::string_view message) {
-      m_Messages.push_back({level, std::string(message)});
-    });
-  }
-  ~TraceCapture() { logkit::SetDeliverHook(nullptr); }
-  bool Contains(int level, const std::string& text) const {
-    return std::any_of(m_Messages.begin(), m_Messages.end(),
-                       [&](const auto& m) { return m.first == level && m.second.find(text) != std::string::npos; });
-  }
-
- private:
-  std::vector<std::pair<int, std::string>> m_Messages;
-};
 
 // A quiz document: QuestionList with empty Question elements.
 struct Quiz {

@@ -11,6 +11,7 @@
 #include "richtext/RTFContainer.h"
 #include "services/Random.h"
 #include "services/Trace.h"
+#include "support/TraceCapture.h"
 
 namespace {
 
@@ -18,24 +19,6 @@ const char* const kTypeNames[] = {"MultipleChoiceRandom", "MultipleChoiceStatic"
                                   "Ordering",             "Matching",             "Essay"};
 
 // Collects the traces written while it lives.
-class TraceCapture {
- public:
-  TraceCapture() {
-    logkit::SetDeliverHook([this](std::string_view, int, int level, std::string_view message) {
-      m_Messages.push_back({level, std::string(message)});
-    });
-  }
-  ~TraceCapture() { logkit::SetDeliverHook(nullptr); }
-  bool Contains(int level, const std::string& text) const {
-    return std::any_of(m_Messages.begin(), m_Messages.end(), [&](const auto& m) {
-      return m.first == level && m.second.find(text) != std::string::npos;
-    });
-  }
-  bool Empty() const { return m_Messages.empty(); }
-
- private:
-  std::vector<std::pair<int, std::string>> m_Messages;
-};
 
 // A question of any type with nothing but the base behaviour.
 class TypedQuestion : public CQuestionBase {

@@ -10,27 +10,10 @@
 #include "quizdoc/Quiz.h"
 #include "quizdoc/QuizDocumentXML.h"
 #include "services/Trace.h"
+#include "support/TraceCapture.h"
 
 namespace {
 
-class TraceCapture {
- public:
-  TraceCapture() {
-    logkit::SetDeliverHook([this](std::string_view, int, int level, std::string_view message) {
-      m_Messages.push_back({level, std::string(message)});
-    });
-  }
-  ~TraceCapture() { logkit::SetDeliverHook(nullptr); }
-  bool Contains(int level, const std::string& text) const {
-    return std::any_of(m_Messages.begin(), m_Messages.end(), [&](const auto& m) {
-      return m.first == level && m.second.find(text) != std::string::npos;
-    });
-  }
-  bool Empty() const { return m_Messages.empty(); }
-
- private:
-  std::vector<std::pair<int, std::string>> m_Messages;
-};
 
 // A question of one type that writes its type element with the number it is given.
 template <QuestionType Type>
