@@ -886,6 +886,8 @@ void Reader::FinishFontEntry() {
   m_fontOpen = false;
   m_pendingLead = 0;
   m_pendingHigh = 0;
+  // A ';' that came escaped cannot be written back inside the entry.
+  m_fontName.erase(std::remove(m_fontName.begin(), m_fontName.end(), ';'), m_fontName.end());
   m_font.name = str::TrimWhitespace(m_fontName);
   m_doc.fonts.back() = m_font;
   m_cacheCpValid = false;

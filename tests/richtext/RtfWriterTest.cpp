@@ -154,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "{\\colortbl\\red0\\green0\\blue0;\\red10\\green20\\blue30;}"
                                  "{\\stylesheet{Normal;}}\\pard\\plain\\cf0 A\\cf1\\f9 B\\u8212\\'97{\\*\\x y}\\par "
                                  "\\pard\\qj\\li100\\ri50\\fi20\\sb5\\sa6 C\\line D\\tab E}"},
+        RoundTripCase{"FontNameEscapes", "{\\rtf1{\\fonttbl{\\f0\\fnil\\fprq-3 Odd\\'3bName\\u59?\\'09\\tab "
+                                         "\\u-10179?\\u-8704?\\{x\\};}{\\f1\\fcharset130 \\'d9\\'e2\\'dd\\'3b;}}\\f0 x}"},
         RoundTripCase{"LibreOfficeMixed", DataFile("lo_mixed.rtf")},
         RoundTripCase{"LibreOfficeLists", DataFile("lo_lists.rtf")}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
