@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "platform/log/LogKit.h"
 #include "richtext/RtfPlainText.h"
 #include "richtext/RtfReader.h"
+#include "services/Trace.h"
+#include "support/TraceCapture.h"
 
 namespace {
 
@@ -51,16 +51,13 @@ TEST(RTFCtrlUtilities, NonRtfTextGetsTheDefaultHeader) {
 }
 
 TEST(RTFCtrlUtilities, EmptyTextIsRefusedAndTraced) {
-  std::vector<std::string> messages;
-  logkit::SetDeliverHook([&](std::string_view, int, int, std::string_view m) { messages.emplace_back(m); });
   rtf::Document d = Field(kHead + " keep}");
   const rtf::Document before = d;
+  TraceCapture trace;
   EXPECT_FALSE(SetFormattedText(d, ""));
   EXPECT_FALSE(SetFormattedTextWithDefault(d, ""));
-  logkit::SetDeliverHook(nullptr);
   EXPECT_EQ(d, before);
-  ASSERT_FALSE(messages.empty());
-  EXPECT_NE(messages[0].find("SetFormattedText --- tried to stream in a 0 length string"), std::string::npos);
+  EXPECT_TRUE(trace.Contains(TRACE_INFO, "SetFormattedText --- tried to stream in a 0 length string"));
 }
 
 TEST(RTFCtrlUtilities, GetFormattedTextOfAnEmptyFieldFails) {
