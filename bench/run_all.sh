@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark in $1 in a scratch folder.
 set -euo pipefail
-dir=$1
+dir=$(cd "$1" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export TMPDIR=$scratch MARNIK_LOG_DIR=$scratch/log MARNIK_CONFIG_DIR=$scratch/config

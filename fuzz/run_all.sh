@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target in $1 for $2 seconds each, with its seed corpus from fuzz/corpus/<target>.
 set -euo pipefail
-dir=$1; secs=${2:-30}
+dir=$(cd "$1" && pwd); secs=${2:-30}
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
