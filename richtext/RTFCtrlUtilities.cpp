@@ -381,6 +381,32 @@ char32_t EscapedChar(int code) {
   return 0;
 }
 
+// The escaped byte at pos ("%XX"), or -1.
+int EscapedByte(const std::string& text, std::size_t pos) {
+  if (pos + 2 >= text.size() || text[pos] != '%') return -1;
+  const int hi = UpperHex(text[pos + 1]), lo = UpperHex(text[pos + 2]);
+  return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+}
+
+// A multi-byte UTF-8 character escaped byte by byte from pos ("%C3%A9"), or 0 when the escapes there
+// are not one; consumed is the length of its escapes.
+char32_t Utf8EscapeRun(const std::string& text, std::size_t pos, std::size_t& consumed) {
+  const int lead = EscapedByte(text, pos);
+  const int length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+  if (length == 0 || lead > 0xF4) return 0;
+  std::string bytes(1, static_cast<char>(lead));
+  for (int k = 1; k < length; ++k) {
+    const int b = EscapedByte(text, pos + 3 * static_cast<std::size_t>(k));
+    if (b < 0x80 || b > 0xBF) return 0;
+    bytes.push_back(static_cast<char>(b));
+  }
+  std::size_t at = 0;
+  const char32_t cp = str::DecodeUtf8(bytes, at);
+  if (at != bytes.size() || cp == 0xFFFD) return 0;
+  consumed = 3 * static_cast<std::size_t>(length);
+  return cp;
+}
+
 }  // namespace
 
 void DecodeURLEscapes(std::string& text) {
@@ -393,6 +419,14 @@ void DecodeURLEscapes(std::string& text) {
       continue;
     }
     if (c == '%' && i + 2 < text.size() && UpperHex(text[i + 1]) >= 0 && UpperHex(text[i + 2]) >= 0) {
+      // Pages are sent as UTF-8: a run of escapes that forms one UTF-8 character is that character.
+      std::size_t consumed = 0;
+      const char32_t utf8 = Utf8EscapeRun(text, i, consumed);
+      if (utf8 != 0) {
+        str::AppendUtf8(out, utf8);
+        i += consumed - 1;
+        continue;
+      }
       const char32_t ch = EscapedChar(UpperHex(text[i + 1]) * 16 + UpperHex(text[i + 2]));
       if (ch != 0) {
         str::AppendUtf8(out, ch);

@@ -262,7 +262,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"%A0%E9%FF", "\u00A0\u00E9\u00FF"},
                       UrlCase{"%00%09%0B%20%30%39%5A%61", "%00%09%0B%20%30%39%5A%61"},
                       UrlCase{"100%", "100%"}, UrlCase{"%2", "%2"}, UrlCase{"%%41", "%%41"},
-                      UrlCase{"caf\u00E9%21", "caf\u00E9!"}));
+                      UrlCase{"caf\u00E9%21", "caf\u00E9!"},
+                      // UTF-8 sent byte by byte is one character; broken sequences fall back per byte.
+                      UrlCase{"Zo%C3%AB", "Zo\u00EB"}, UrlCase{"%E2%82%AC+%F0%9F%98%80", "\u20AC \U0001F600"},
+                      UrlCase{"%C3", "\u00C3"}, UrlCase{"%C3%41", "\u00C3%41"}, UrlCase{"%C0%AF", "\u00C0\u00AF"},
+                      UrlCase{"%E2%82", "\u00E2\u00E9"}));
 
 TEST(RTFCtrlUtilities, LoadStringWithDefaultFallsBack) {
   std::string out;
