@@ -104,14 +104,14 @@ TEST_F(MarkingEndToEndTest, SubmittedExamIsMarkedIntoTheResultPage) {
       {"Q1", "2"},   {"Q2", "1"},   {"Q3", "Lyon"}, {"Q4A", "1"}, {"Q4B", "3"},
       {"Q4C", "2"},  {"Q5A", "1"},  {"Q5B", "3"},   {"Q5C", "2"},
       {"Q6", "Hot <b>summers</b>\nmild & <i>windy</i> winters"},
-      {"StudentName", "Zoe <script>alert(1)</script>"},
+      {"StudentName", "Zo\u00EB <script>alert(1)</script>"},
   };
   std::string error;
   const std::optional<std::string> submitted = browser::FillAndSerialiseForm(exam, answers, &error);
   ASSERT_TRUE(submitted) << error;
   for (const char* entry : {"Q1=2&", "Q2=1&", "Q3=Lyon&", "Q4A=1&", "Q4B=3&", "Q5C=2&", "Q6=Hot+%3Cb%3Esummers"})
     EXPECT_NE(submitted->find(entry), std::string::npos) << entry << " in " << *submitted;
-  EXPECT_NE(submitted->find("&StudentName=Zoe+%3Cscript%3Ealert%281%29%3C%2Fscript%3E&End=1"), std::string::npos)
+  EXPECT_NE(submitted->find("&StudentName=Zo%C3%AB+%3Cscript%3Ealert%281%29%3C%2Fscript%3E&End=1"), std::string::npos)
       << *submitted;
 
   CQuizMarkResult result;
@@ -136,7 +136,7 @@ TEST_F(MarkingEndToEndTest, SubmittedExamIsMarkedIntoTheResultPage) {
   // what the student typed is text on the page, never markup
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("<b>summers"), std::string::npos);
-  EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+  EXPECT_NE(html.find("Zo\u00EB &lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
   EXPECT_NE(html.find("Hot &lt;b&gt;summers&lt;/b&gt;"), std::string::npos);
   EXPECT_NE(html.find("&lt;i&gt;windy&lt;/i&gt;"), std::string::npos);
 }
