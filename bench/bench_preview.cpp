@@ -1,6 +1,7 @@
 // The preview page of a generated 100-question quiz (every question type, rich text, an image in
 // every third question): the whole export (document, HTML fragments, transform, page file) and the
-// transform alone, each with cold caches (stylesheet and RTF-to-HTML) and warm ones.
+// transform alone, each with cold caches (stylesheet and RTF-to-HTML) and warm ones; the transform
+// also without the native page functions, for comparison.
 // Budget: under 150 ms cold and under 50 ms warm for the whole export.
 #include <benchmark/benchmark.h>
 
@@ -167,15 +168,21 @@ void BM_PreviewExportWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewExportWarm)->Unit(benchmark::kMillisecond);
 
-// The transform alone, over the document the export builds.
-void TransformOnly(benchmark::State& state, bool cold) {
+// The transform alone, over the document the export builds; with the native page functions, or
+// with the stylesheets' own templates in their place (which must give the same page).
+void TransformOnly(benchmark::State& state, bool cold, bool native) {
   Fixture& f = Shared();
   if (!f.ok) return state.SkipWithError("no quizpreview.xslt in the program folder");
   CQuizDocumentXML doc;
   f.quiz.PopulateCQuizDocumentXML(&doc, true);
   xml::xslt::TransformOptions options;
   options.readableFolders.push_back(f.temp);
-  xml::xslt::TransformDocument(*doc.GetXMLDOM(), "quizpreview.xslt", options);
+  options.pageFunctions = native;
+  xml::xslt::TransformOptions other = options;
+  other.pageFunctions = !native;
+  const xml::xslt::TransformResult first = xml::xslt::TransformDocument(*doc.GetXMLDOM(), "quizpreview.xslt", options);
+  if (!first.ok || first.output != xml::xslt::TransformDocument(*doc.GetXMLDOM(), "quizpreview.xslt", other).output)
+    return state.SkipWithError("the page functions and the templates give different pages");
   for (auto _ : state) {
     if (cold) {
       state.PauseTiming();
@@ -187,10 +194,12 @@ void TransformOnly(benchmark::State& state, bool cold) {
     benchmark::DoNotOptimize(r.output.data());
   }
 }
-void BM_PreviewTransformCold(benchmark::State& state) { TransformOnly(state, true); }
-void BM_PreviewTransformWarm(benchmark::State& state) { TransformOnly(state, false); }
+void BM_PreviewTransformCold(benchmark::State& state) { TransformOnly(state, true, true); }
+void BM_PreviewTransformWarm(benchmark::State& state) { TransformOnly(state, false, true); }
+void BM_PreviewTransformWarmTemplates(benchmark::State& state) { TransformOnly(state, false, false); }
 BENCHMARK(BM_PreviewTransformCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewTransformWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewTransformWarmTemplates)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,18 +6,23 @@
   Rich-text fragments arrive as text: a run of tags, each framed by the comments
   RTF_DECLARE_START and RTF_END, with text between them. They are
   rebuilt here into well-formed markup from a small set of known tags; anything
-  else in them is dropped, and text holding a "<" is written escaped.
+  else in them is dropped, and text holding a "<" is written escaped. Where the
+  processor offers page:rich and page:rich-plain (the program's own, which do the
+  same natively) they are used instead of the templates.
 -->
 <xsl:stylesheet version="1.0"
     xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:str="http://exslt.org/strings"
     xmlns:exsl="http://exslt.org/common"
-    exclude-result-prefixes="str exsl">
+    xmlns:page="urn:marnik:page"
+    exclude-result-prefixes="str exsl page">
 
   <xsl:variable name="frame-start" select="'&lt;!--RTF_DECLARE_START--&gt;'"/>
   <xsl:variable name="frame-end" select="'&lt;!--RTF_END--&gt;'"/>
   <xsl:variable name="upper-letters" select="'ABCDEFGHIJKLMNOPQRSTUVWXYZ'"/>
   <xsl:variable name="lower-letters" select="'abcdefghijklmnopqrstuvwxyz'"/>
+  <!-- the program's native fragment functions, where the processor has them -->
+  <xsl:variable name="page-functions" select="function-available('page:rich') and function-available('page:rich-plain')"/>
   <!-- characters never kept in a font name -->
   <xsl:variable name="face-unsafe">"'&lt;&gt;&amp;\/(){}[]:;,!@*=%#</xsl:variable>
 
@@ -58,6 +63,7 @@
     <xsl:param name="html" select="string(.)"/>
     <span class="rtf">
       <xsl:choose>
+        <xsl:when test="$page-functions"><xsl:copy-of select="page:rich($html)"/></xsl:when>
         <xsl:when test="not(contains($html, '&lt;'))">
           <xsl:call-template name="rich-text">
             <xsl:with-param name="text" select="$html"/>
@@ -98,6 +104,7 @@
   <xsl:template name="rich-plain">
     <xsl:param name="html" select="string(.)"/>
     <xsl:choose>
+      <xsl:when test="$page-functions"><xsl:copy-of select="page:rich-plain($html)"/></xsl:when>
       <xsl:when test="not(contains($html, '&lt;'))">
         <xsl:call-template name="rich-text">
           <xsl:with-param name="text" select="$html"/>

@@ -30,6 +30,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/xml/XsltRichText.h"
+
 namespace xml::xslt {
 
 namespace {
@@ -395,6 +397,11 @@ TransformResult TransformDocument(const Document& doc, std::string_view styleshe
   }
   xsltSetCtxtSecurityPrefs(SharedSecurityPrefs(), ctxt.get());
   xsltSetTransformErrorFunc(ctxt.get(), &result.messages, CollectGeneric);
+  if (options.pageFunctions && !RegisterPageFunctions(ctxt.get())) {
+    result.failure = TransformResult::Failure::Transform;
+    result.messages += "failed to register the page functions\n";
+    return result;
+  }
 
   std::unique_ptr<xmlDoc, ResultDocFree> out(
       xsltApplyStylesheetUser(sheet.get(), doc.Raw(), nullptr, nullptr, nullptr, ctxt.get()));

@@ -35,6 +35,9 @@ struct TransformResult {
 struct TransformOptions {
   // Folders besides the program folder that document() may read from.
   std::vector<std::string> readableFolders;
+  // The native page functions of XsltRichText.h; off, the stylesheets use their own templates in
+  // their place (slower, the same output).
+  bool pageFunctions = true;
 };
 
 // Transforms the document with the named stylesheet of the program folder. Failure::Stylesheet
