@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,9 @@
 
 #include "platform/xml/Xml.h"
 #include "services/Trace.h"
+
+class CQuestionBase;
+class CQuestionStatistics;
 
 namespace qcommon {
 
@@ -178,6 +183,8 @@ struct MarkingValues {
   bool bMarkAll = false;
   int iEntireQuestionValue = 1;
   float fCorrectAnswerValue = 1.0f;
+
+  bool operator==(const MarkingValues&) const = default;
 };
 
 // Setter forms of the accepted range: a value outside 0..kMaxMarkingValue is clamped into it and a
@@ -233,5 +240,86 @@ std::string MakeTaggedItemRTF(std::string_view header, std::string_view fontTags
 
 // Plain text written as RTF body text: escaped as rtf::EscapeText, line ends as "\par ".
 std::string PlainTextAsRTFBody(std::string_view text);
+
+// --- operations shared by Ordering and Matching ----------------------------------------------
+// where is the calling class and method ("CQuestionOrdering::GetTotalMarks"): the traces start
+// with it.
+
+// The element of question iQNum (zero-based) among the document's Question elements. XmlError
+// when the document or the question is missing.
+xml::Node QuestionNodeAt(xml::Document* pXMLDom, int iQNum);
+
+// The marks a question can give: EntireQuestionValue when all or nothing, otherwise
+// CorrectAnswerValue x items.
+float PossibleMarks(const MarkingValues& values, int items);
+
+// GetAnswers: traces "<where>() ", then loads question item iQNum of "//QuestionList/*" through
+// question.LoadQuestionDataFrom. False for a missing document or item; XML errors are guarded.
+bool LoadListedQuestion(std::string_view where, CQuestionBase& question, xml::Document* pXMLDom, int iQNum);
+
+// RandomizeAnswers: shuffles the children of the question element's last child (its type
+// element) with question.ShuffleNodeList. False, traced, when the question element or its type
+// element has no children, or on an XmlError.
+bool ShuffleTypeElement(std::string_view where, CQuestionBase& question, xml::Document* pXMLDom,
+                        xml::Node questionNode);
+
+// GetTotalMarks: the possible marks from the marking values of question iQNum, per item counting
+// its csItemName elements; 0 on an error (guarded).
+float TotalMarksBelow(std::string_view where, xml::Document* pXMLDom, int iQNum, const std::string& csItemName);
+
+// One item of Mark: item j (zero-based) of the question's csItemName elements, with the student's
+// non-empty value for it; gives whether it is right.
+using MarkItemFn = std::function<bool(xml::Node question, const xml::NodeList& items, int j, const std::string& csValue)>;
+
+// Mark: the marking values of question iQNum and its csItemName elements; with no such element
+// *pbCounted is set false and the mark is 0. Otherwise markItem is called for each item the answer
+// string gives a value (FindItemAnswer) and the right ones are scored (ScoreItems). 0 on an error
+// (guarded).
+float MarkItems(std::string_view where, xml::Document* pXMLDom, int iQNum, bool* pbCounted,
+                const std::string& csAnswers, const std::string& csItemName, const MarkItemFn& markItem);
+
+// One counted entry: item k's entry right or wrong; gives the running score.
+using CountEntryFn = std::function<float(int k, bool bCorrect)>;
+// One entry marked against the type element; gives the running score.
+using MarkEntryFn = std::function<float(xml::Node type, const ItemEntry& entry)>;
+
+// SetStudentAnswer for one entry "Q<n><letter>=<value>". False for an empty entry or null question
+// element, for an entry without "=" (traced), for a question element without its csTypeName child
+// (traced with the format noTypeTrace) and on an XML error. An entry that is not valid
+// (CQuestionBase::IsAnswerStringValid) is traced and counted wrong; any other is given to
+// markEntry. The running score goes to *pfScore when the entry was counted.
+bool SetItemStudentAnswer(xml::Node questionNode, const std::string& csAnswer, float* pfScore,
+                          const std::string& csTypeName, std::string_view noTypeTrace, const CountEntryFn& countEntry,
+                          const MarkEntryFn& markEntry);
+
+// Counts one marked entry of the item of part rank (1..n among the marked items, 0 for none):
+// a right one adds 1 to fCorrectCount. Under per-item marking the part's correct or incorrect
+// count goes up (when rank > 0) and the score is CorrectAnswerValue x fCorrectCount; all or
+// nothing gives EntireQuestionValue once all items of the question are right, counting part 0 on
+// the right entry that makes it so, and 0 before that.
+float CountItemEntry(const MarkingValues& values, float& fCorrectCount, int rank, int items, bool bCorrect,
+                     CQuestionStatistics* pStatistics);
+
+// CreateStatistics: parts for the question text and, under per-item marking, one per item text.
+std::unique_ptr<CQuestionStatistics> CreateItemStatistics(int iQuestionNumber, bool bMarkAll,
+                                                          const std::string& csQuestionText,
+                                                          const std::vector<std::string>& items);
+
+// The formats a class traces reading its marking values with; each is given the status (0x%x) of
+// the last read.
+struct MarkingReadTraces {
+  std::string_view noMarkAll;   // TRACE_ERROR
+  std::string_view badMarkAll;  // TRACE_ERROR
+  std::string_view noEntire;    // TRACE_ERROR
+  std::string_view badEntire;   // TRACE_WARNING
+  std::string_view noCorrect;   // TRACE_ERROR
+  std::string_view badCorrect;  // TRACE_WARNING
+};
+
+// Reads MarkAll, EntireQuestionValue and CorrectAnswerValue, children of the type element, into
+// values. A missing element or a refused MarkAll is traced and gives false; a refused
+// EntireQuestionValue or CorrectAnswerValue is traced and keeps the value held. XmlError passes to
+// the caller.
+bool ReadMarkingChildren(xml::Node type, MarkingValues& values, const MarkingReadTraces& traces);
 
 }  // namespace qcommon

@@ -57,10 +57,7 @@ bool CQuestionMatching::operator==(const CQuestionBase& other) const {
   if (!CQuestionBase::operator==(other)) return false;
   const auto* pOther = dynamic_cast<const CQuestionMatching*>(&other);
   if (pOther == nullptr) return false;
-  return m_AnswersA == pOther->m_AnswersA && m_AnswersB == pOther->m_AnswersB &&
-         m_Marking.bMarkAll == pOther->m_Marking.bMarkAll &&
-         m_Marking.iEntireQuestionValue == pOther->m_Marking.iEntireQuestionValue &&
-         m_Marking.fCorrectAnswerValue == pOther->m_Marking.fCorrectAnswerValue;
+  return m_AnswersA == pOther->m_AnswersA && m_AnswersB == pOther->m_AnswersB && m_Marking == pOther->m_Marking;
 }
 
 bool CQuestionMatching::CopyFrom(const CQuestionBase* pOther) {
@@ -156,54 +153,19 @@ bool CQuestionMatching::LoadQuestionDataFrom(xml::Node pQuestionNode) {
       return false;
     }
 
-    std::uint32_t status = 0;
-    xml::Node markAll = XMLHelper::GetChildNodeByName(type, "MarkAll");
-    if (markAll.IsNull()) {
-      TRACE(TRACE_ERROR,
-            "CQuestionMatching::LoadQuestionDataFrom() --- Error while getting the XML_MARK_ALL node hr = 0x%x \n",
-            status);
-      return false;
-    }
-    status = qcommon::ReadMarkAll(markAll, m_Marking.bMarkAll);
-    if (status != 0) {
-      TRACE(TRACE_ERROR,
-            "CQuestionMatching::LoadQuestionDataFrom() --- Error while getting the node type value for XML_MARK_ALL "
-            "hr = 0x%x \n",
-            status);
-      return false;
-    }
-    xml::Node entire = XMLHelper::GetChildNodeByName(type, "EntireQuestionValue");
-    if (entire.IsNull()) {
-      TRACE(TRACE_ERROR,
-            "CQuestionMatching::LoadQuestionDataFrom() --- Error while getting the XML_ENTIRE_QUESTION_VALUE node hr "
-            "= 0x%x \n",
-            status);
-      return false;
-    }
-    status = qcommon::ReadEntireQuestionValue(entire, m_Marking.iEntireQuestionValue);
-    if (status != 0) {
-      TRACE(TRACE_WARNING,
-            "CQuestionMatching::LoadQuestionDataFrom() --- Error while getting the node type value for "
-            "XML_ENTIRE_QUESTION_VALUE hr = 0x%x \n",
-            status);
-      // A refused value keeps the one the question had; its items still load.
-    }
-    xml::Node correct = XMLHelper::GetChildNodeByName(type, "CorrectAnswerValue");
-    if (correct.IsNull()) {
-      TRACE(TRACE_ERROR,
-            "CQuestionMatching::LoadQuestionDataFrom() --- Error while getting the XML_CORRECT_ANSWER_VALUE node hr = "
-            "0x%x \n",
-            status);
-      return false;
-    }
-    status = qcommon::ReadCorrectAnswerValue(correct, m_Marking.fCorrectAnswerValue);
-    if (status != 0) {
-      TRACE(TRACE_WARNING,
-            "CQuestionMatching::LoadQuestionDataFrom() --- Error while getting the node type value for  "
-            "XML_CORRECT_ANSWER_VALUE hr = 0x%x \n",
-            status);
-      // A refused value keeps the one the question had; its items still load.
-    }
+    static constexpr qcommon::MarkingReadTraces kTraces{
+        "CQuestionMatching::LoadQuestionDataFrom() --- Error while getting the XML_MARK_ALL node hr = 0x%x \n",
+        "CQuestionMatching::LoadQuestionDataFrom() --- Error while getting the node type value for XML_MARK_ALL "
+        "hr = 0x%x \n",
+        "CQuestionMatching::LoadQuestionDataFrom() --- Error while getting the XML_ENTIRE_QUESTION_VALUE node hr "
+        "= 0x%x \n",
+        "CQuestionMatching::LoadQuestionDataFrom() --- Error while getting the node type value for "
+        "XML_ENTIRE_QUESTION_VALUE hr = 0x%x \n",
+        "CQuestionMatching::LoadQuestionDataFrom() --- Error while getting the XML_CORRECT_ANSWER_VALUE node hr = "
+        "0x%x \n",
+        "CQuestionMatching::LoadQuestionDataFrom() --- Error while getting the node type value for  "
+        "XML_CORRECT_ANSWER_VALUE hr = 0x%x \n"};
+    if (!qcommon::ReadMarkingChildren(type, m_Marking, kTraces)) return false;
 
     static const char* const kNumbers[] = {"1", "2", "3", "4", "5"};
     for (long i = 4; i < children.Length(); ++i) {
@@ -290,161 +252,76 @@ bool CQuestionMatching::SetAnswers(CQuizDocumentXML*, xml::Node pQuestionNode, c
 }
 
 bool CQuestionMatching::GetAnswers(xml::Document* pXMLDom, int iQNum) {
-  TRACE(TRACE_INFO, "CQuestionMatching::GetAnswers() \n");
-  if (pXMLDom == nullptr) return false;
-  return qcommon::GuardXml("CQuestionMatching::GetAnswers", false, [&] {
-    xml::Node question = XMLHelper::GetNodeListItem(pXMLDom->SelectNodes("//QuestionList/*"), iQNum);
-    return !question.IsNull() && LoadQuestionDataFrom(question);
-  });
+  return qcommon::LoadListedQuestion("CQuestionMatching::GetAnswers", *this, pXMLDom, iQNum);
 }
 
 float CQuestionMatching::Mark(int iQNum, bool* pbCounted, const std::string& csAnswers, xml::Document* pXMLDom) {
-  return qcommon::GuardXml("CQuestionMatching::Mark", 0.0f, [&] {
-    if (pXMLDom == nullptr) throw xml::XmlError(xml::XML_E_POINTER, "no document");
-    xml::Node question = XMLHelper::GetQuestionNodes(pXMLDom).Item(iQNum);
-    if (question.IsNull()) throw xml::XmlError(xml::XML_E_INVALIDARG, fmt::sprintf("no question %d", iQNum));
-    const qcommon::MarkingValues values = qcommon::ReadMarkingValuesBelow(question);
-    const xml::NodeList listB = question.GetElementsByTagName("AnswerB");
-    const xml::NodeList listA = question.GetElementsByTagName("AnswerA");
-    const int n = static_cast<int>(listB.Length());
-    if (n == 0) {
-      if (pbCounted != nullptr) *pbCounted = false;
-      return 0.0f;
-    }
-    int correct = 0;
-    for (int j = 0; j < n; ++j) {
-      std::string csValue;
-      if (!qcommon::FindItemAnswer(csAnswers, iQNum, j, csValue) || csValue.empty()) continue;
-      xml::Node b = listB.Item(j);
-      if (xml::Node a = listA.Item(j)) a.SetAttribute("StudentOrder", csValue);
-      if (b.GetAttribute("DisplayOrder").value_or("") == csValue) {
-        ++correct;
-        b.SetAttribute("StudentOrder", b.GetAttribute("CorrectOrder").value_or(""));
-        continue;
-      }
-      for (xml::Node chosen : listB) {
-        if (chosen.GetAttribute("DisplayOrder").value_or("") != csValue) continue;
-        chosen.SetAttribute("StudentOrder", fmt::sprintf("%d", j + 1));
-        break;
-      }
-    }
-    return qcommon::ScoreItems(values, static_cast<float>(correct), n);
-  });
+  return qcommon::MarkItems("CQuestionMatching::Mark", pXMLDom, iQNum, pbCounted, csAnswers, "AnswerB",
+                            [](xml::Node question, const xml::NodeList& listB, int j, const std::string& csValue) {
+                              xml::Node b = listB.Item(j);
+                              if (xml::Node a = question.GetElementsByTagName("AnswerA").Item(j))
+                                a.SetAttribute("StudentOrder", csValue);
+                              if (b.GetAttribute("DisplayOrder").value_or("") == csValue) {
+                                b.SetAttribute("StudentOrder", b.GetAttribute("CorrectOrder").value_or(""));
+                                return true;
+                              }
+                              for (xml::Node chosen : listB) {
+                                if (chosen.GetAttribute("DisplayOrder").value_or("") != csValue) continue;
+                                chosen.SetAttribute("StudentOrder", fmt::sprintf("%d", j + 1));
+                                break;
+                              }
+                              return false;
+                            });
 }
 
 float CQuestionMatching::CountEntry(int k, bool bCorrect, CQuestionStatistics* pStatistics) {
-  const int rank = RankOfPair(k);
-  if (bCorrect) {
-    m_fCorrectCount += 1.0f;
-    if (pStatistics != nullptr && !m_Marking.bMarkAll && rank > 0) pStatistics->IncrementCorrect(rank);
-  } else if (pStatistics != nullptr && !m_Marking.bMarkAll && rank > 0) {
-    pStatistics->IncrementIncorrect(rank);
-  }
   // The pairs that can be marked are the complete ones, the only ones the XML holds.
-  const int pairs = CountCompletePairs();
-  if (m_Marking.bMarkAll) {
-    if (m_fCorrectCount != static_cast<float>(pairs)) return 0.0f;
-    // The whole question counts once, on the entry that makes it right.
-    if (pStatistics != nullptr && bCorrect) pStatistics->IncrementCorrect(0);
-    return static_cast<float>(m_Marking.iEntireQuestionValue);
-  }
-  return m_Marking.fCorrectAnswerValue * m_fCorrectCount;
+  return qcommon::CountItemEntry(m_Marking, m_fCorrectCount, RankOfPair(k), CountCompletePairs(), bCorrect,
+                                 pStatistics);
 }
 
 bool CQuestionMatching::SetStudentAnswer(xml::Node pQuestionNode, const std::string& csAnswer, float* pfScore,
                                          CQuestionStatistics* pStatistics) {
-  if (pQuestionNode.IsNull() || csAnswer.empty()) return false;
-  qcommon::ItemEntry entry;
-  if (!qcommon::SplitItemEntry(csAnswer, entry)) {
-    TRACE(TRACE_ERROR, "Could not find equals, this answer string is malformed!");
-    return false;
-  }
-  const int k = entry.item;
-  float fScore = 0.0f;
-  const bool bDone = qcommon::GuardXml("", false, [&] {
-    if (!IsAnswerStringValid(csAnswer)) {
-      TRACE(TRACE_WARNING, "Answer String is malformed, we are setting the student answer to 0 \n");
-      fScore = CountEntry(k, false, pStatistics);
-      return true;
-    }
-    xml::Node type = XMLHelper::GetChildNodeByName(pQuestionNode, kTypeName);
-    if (type.IsNull()) {
-      TRACE(TRACE_ERROR, "pAnswerNode is NULL ! \n");
-      return false;
-    }
-    const std::optional<int> v = qcommon::ParseLeadingInt(entry.value);
-    xml::Node a = m_AnswersA.IsSlot(k)
-                      ? XMLHelper::GetChildNodeByName(type, "AnswerA", "DisplayOrder", fmt::sprintf("%u", k))
-                      : xml::Node();
-    if (a.IsNull()) {
-      TRACE(TRACE_WARNING, "the 'A' Answer Node is NULL! \n");
-      fScore = CountEntry(k, false, pStatistics);
-      return true;
-    }
-    xml::Node b = XMLHelper::GetChildNodeByName(type, "AnswerB", "DisplayOrder", entry.value);
-    if (b.IsNull() || !v) {
-      TRACE(TRACE_WARNING, "the 'B' Answer Node is NULL! \n");
-      fScore = CountEntry(k, false, pStatistics);
-      return true;
-    }
-    a.SetAttribute("StudentOrder", entry.value);
-    b.SetAttribute("StudentOrder", entry.value);
-    // Identical matches are interchangeable.
-    const bool bCorrect = *v == k || (m_AnswersB.IsSlot(*v) && m_AnswersB.Get(k) == m_AnswersB.Get(*v));
-    fScore = CountEntry(k, bCorrect, pStatistics);
-    return true;
-  });
-  if (bDone && pfScore != nullptr) *pfScore = fScore;
-  return bDone;
+  return qcommon::SetItemStudentAnswer(
+      pQuestionNode, csAnswer, pfScore, kTypeName, "pAnswerNode is NULL ! \n",
+      [&](int k, bool bCorrect) { return CountEntry(k, bCorrect, pStatistics); },
+      [&](xml::Node type, const qcommon::ItemEntry& entry) {
+        const int k = entry.item;
+        const std::optional<int> v = qcommon::ParseLeadingInt(entry.value);
+        xml::Node a = m_AnswersA.IsSlot(k)
+                          ? XMLHelper::GetChildNodeByName(type, "AnswerA", "DisplayOrder", fmt::sprintf("%u", k))
+                          : xml::Node();
+        if (a.IsNull()) {
+          TRACE(TRACE_WARNING, "the 'A' Answer Node is NULL! \n");
+          return CountEntry(k, false, pStatistics);
+        }
+        xml::Node b = XMLHelper::GetChildNodeByName(type, "AnswerB", "DisplayOrder", entry.value);
+        if (b.IsNull() || !v) {
+          TRACE(TRACE_WARNING, "the 'B' Answer Node is NULL! \n");
+          return CountEntry(k, false, pStatistics);
+        }
+        a.SetAttribute("StudentOrder", entry.value);
+        b.SetAttribute("StudentOrder", entry.value);
+        // Identical matches are interchangeable.
+        const bool bCorrect = *v == k || (m_AnswersB.IsSlot(*v) && m_AnswersB.Get(k) == m_AnswersB.Get(*v));
+        return CountEntry(k, bCorrect, pStatistics);
+      });
 }
 
-float CQuestionMatching::GetPossibleMarks() {
-  if (m_Marking.bMarkAll) return static_cast<float>(m_Marking.iEntireQuestionValue);
-  return m_Marking.fCorrectAnswerValue * static_cast<float>(CountCompletePairs());
-}
+float CQuestionMatching::GetPossibleMarks() { return qcommon::PossibleMarks(m_Marking, CountCompletePairs()); }
 
 float CQuestionMatching::GetTotalMarks(int iQNum, xml::Document* pXMLDom) {
-  return qcommon::GuardXml("CQuestionMatching::GetTotalMarks", 0.0f, [&] {
-    if (pXMLDom == nullptr) throw xml::XmlError(xml::XML_E_POINTER, "no document");
-    xml::Node question = XMLHelper::GetQuestionNodes(pXMLDom).Item(iQNum);
-    if (question.IsNull()) throw xml::XmlError(xml::XML_E_INVALIDARG, fmt::sprintf("no question %d", iQNum));
-    const qcommon::MarkingValues values = qcommon::ReadMarkingValuesBelow(question);
-    if (values.bMarkAll) return static_cast<float>(values.iEntireQuestionValue);
-    return values.fCorrectAnswerValue * static_cast<float>(question.GetElementsByTagName("AnswerA").Length());
-  });
+  return qcommon::TotalMarksBelow("CQuestionMatching::GetTotalMarks", pXMLDom, iQNum, "AnswerA");
 }
 
 bool CQuestionMatching::RandomizeAnswers(xml::Document* pXMLDom, xml::Node pQuestionNode) {
-  try {
-    if (!pQuestionNode.HasChildNodes()) {
-      TRACE(TRACE_INFO,
-            "CQuestionMatching::RandomizeAnswers() The question node has no children, that should not be possible \n");
-      return false;
-    }
-    xml::Node type = pQuestionNode.LastChild();
-    if (!type.HasChildNodes()) {
-      TRACE(TRACE_INFO,
-            "CQuestionMatching::RandomizeAnswers() Unable to get the children of the answers nodes or there are no "
-            "answers \n");
-      return false;
-    }
-    ShuffleNodeList(type.ChildNodes(), pXMLDom, type);
-    return true;
-  } catch (const xml::XmlError& e) {
-    TRACE(TRACE_ERROR, "CQuestionMatching::RandomizeAnswers()  - Caught error 0x%x (%s) while shuffling Answer Nodes",
-          e.code, e.text);
-    return false;
-  }
+  return qcommon::ShuffleTypeElement("CQuestionMatching::RandomizeAnswers", *this, pXMLDom, pQuestionNode);
 }
 
 std::unique_ptr<CQuestionStatistics> CQuestionMatching::CreateStatistics(int iQuestionNumber) {
-  const int parts = m_Marking.bMarkAll ? 1 : CountCompletePairs() + 1;
-  auto statistics = std::make_unique<CQuestionStatistics>(iQuestionNumber, parts);
-  statistics->AddPart(m_csQuestionText);
-  if (parts > 1) {
-    for (int k = 1; k <= kPairCount; ++k) {
-      if (IsPairComplete(k)) statistics->AddPart(m_AnswersA.Get(k));
-    }
+  std::vector<std::string> left;
+  for (int k = 1; k <= kPairCount; ++k) {
+    if (IsPairComplete(k)) left.push_back(m_AnswersA.Get(k));
   }
-  return statistics;
+  return qcommon::CreateItemStatistics(iQuestionNumber, m_Marking.bMarkAll, m_csQuestionText, left);
 }

@@ -41,9 +41,7 @@ bool CQuestionOrdering::operator==(const CQuestionBase& other) const {
   if (!CQuestionBase::operator==(other)) return false;
   const auto* pOther = dynamic_cast<const CQuestionOrdering*>(&other);
   if (pOther == nullptr) return false;
-  return m_Answers == pOther->m_Answers && m_Marking.bMarkAll == pOther->m_Marking.bMarkAll &&
-         m_Marking.iEntireQuestionValue == pOther->m_Marking.iEntireQuestionValue &&
-         m_Marking.fCorrectAnswerValue == pOther->m_Marking.fCorrectAnswerValue;
+  return m_Answers == pOther->m_Answers && m_Marking == pOther->m_Marking;
 }
 
 bool CQuestionOrdering::CopyFrom(const CQuestionBase* pOther) {
@@ -116,51 +114,18 @@ bool CQuestionOrdering::LoadQuestionDataFrom(xml::Node pQuestionNode) {
       return false;
     }
 
-    xml::Node markAll = XMLHelper::GetChildNodeByName(type, "MarkAll");
-    if (markAll.IsNull()) {
-      TRACE(TRACE_ERROR, "CQuestionOrdering::LoadQuestionDataFrom() --- Error getting MARK_ALL node \n");
-      return false;
-    }
-    std::uint32_t status = qcommon::ReadMarkAll(markAll, m_Marking.bMarkAll);
-    if (status != 0) {
-      TRACE(TRACE_ERROR,
-            "CQuestionOrdering::LoadQuestionDataFrom() --- Attempting to get Mark All from Answer node resulted in "
-            "0x%x \n",
-            status);
-      return false;
-    }
-    xml::Node entire = XMLHelper::GetChildNodeByName(type, "EntireQuestionValue");
-    if (entire.IsNull()) {
-      TRACE(TRACE_ERROR,
-            "CQuestionOrdering::LoadQuestionDataFrom() --- Attempting to get XML_ENTIRE_QUESTION_VALUE from Answer "
-            "node resulted in 0x%x \n",
-            status);
-      return false;
-    }
-    status = qcommon::ReadEntireQuestionValue(entire, m_Marking.iEntireQuestionValue);
-    if (status != 0) {
-      TRACE(TRACE_WARNING,
-            "CQuestionOrdering::LoadQuestionDataFrom() --- Attempting to get EntireQuestionValue from Answer node "
-            "resulted in 0x%x \n",
-            status);
-      // A refused value keeps the one the question had; its items still load.
-    }
-    xml::Node correct = XMLHelper::GetChildNodeByName(type, "CorrectAnswerValue");
-    if (correct.IsNull()) {
-      TRACE(TRACE_ERROR,
-            "CQuestionOrdering::LoadQuestionDataFrom() --- Attempting to get XML_CORRECT_ANSWER_VALUE from Answer "
-            "node resulted in 0x%x \n",
-            status);
-      return false;
-    }
-    status = qcommon::ReadCorrectAnswerValue(correct, m_Marking.fCorrectAnswerValue);
-    if (status != 0) {
-      TRACE(TRACE_WARNING,
-            "CQuestionOrdering::LoadQuestionDataFrom() --- Attempting to get Correct Order Value from Answer node "
-            "resulted in 0x%x \n",
-            status);
-      // A refused value keeps the one the question had; its items still load.
-    }
+    static constexpr qcommon::MarkingReadTraces kTraces{
+        "CQuestionOrdering::LoadQuestionDataFrom() --- Error getting MARK_ALL node \n",
+        "CQuestionOrdering::LoadQuestionDataFrom() --- Attempting to get Mark All from Answer node resulted in 0x%x \n",
+        "CQuestionOrdering::LoadQuestionDataFrom() --- Attempting to get XML_ENTIRE_QUESTION_VALUE from Answer node "
+        "resulted in 0x%x \n",
+        "CQuestionOrdering::LoadQuestionDataFrom() --- Attempting to get EntireQuestionValue from Answer node "
+        "resulted in 0x%x \n",
+        "CQuestionOrdering::LoadQuestionDataFrom() --- Attempting to get XML_CORRECT_ANSWER_VALUE from Answer node "
+        "resulted in 0x%x \n",
+        "CQuestionOrdering::LoadQuestionDataFrom() --- Attempting to get Correct Order Value from Answer node "
+        "resulted in 0x%x \n"};
+    if (!qcommon::ReadMarkingChildren(type, m_Marking, kTraces)) return false;
 
     // Every item is looked up by its number, so items written with gaps between them (1, 3) and
     // items written 1..n both come back where they belong.
@@ -228,146 +193,59 @@ bool CQuestionOrdering::SetAnswers(CQuizDocumentXML*, xml::Node pQuestionNode, c
 }
 
 bool CQuestionOrdering::GetAnswers(xml::Document* pXMLDom, int iQNum) {
-  TRACE(TRACE_INFO, "CQuestionOrdering::GetAnswers() \n");
-  if (pXMLDom == nullptr) return false;
-  return qcommon::GuardXml("CQuestionOrdering::GetAnswers", false, [&] {
-    xml::Node question = XMLHelper::GetNodeListItem(pXMLDom->SelectNodes("//QuestionList/*"), iQNum);
-    return !question.IsNull() && LoadQuestionDataFrom(question);
-  });
+  return qcommon::LoadListedQuestion("CQuestionOrdering::GetAnswers", *this, pXMLDom, iQNum);
 }
 
 float CQuestionOrdering::Mark(int iQNum, bool* pbCounted, const std::string& csAnswers, xml::Document* pXMLDom) {
-  return qcommon::GuardXml("CQuestionOrdering::Mark", 0.0f, [&] {
-    if (pXMLDom == nullptr) throw xml::XmlError(xml::XML_E_POINTER, "no document");
-    xml::Node question = XMLHelper::GetQuestionNodes(pXMLDom).Item(iQNum);
-    if (question.IsNull()) throw xml::XmlError(xml::XML_E_INVALIDARG, fmt::sprintf("no question %d", iQNum));
-    const qcommon::MarkingValues values = qcommon::ReadMarkingValuesBelow(question);
-    const xml::NodeList answers = question.GetElementsByTagName("Answer");
-    const int n = static_cast<int>(answers.Length());
-    if (n == 0) {
-      if (pbCounted != nullptr) *pbCounted = false;
-      return 0.0f;
-    }
-    int correct = 0;
-    for (int j = 0; j < n; ++j) {
-      std::string csValue;
-      if (!qcommon::FindItemAnswer(csAnswers, iQNum, j, csValue) || csValue.empty()) continue;
-      for (xml::Node answer : answers) {
-        const std::optional<int> display = qcommon::ParseLeadingInt(answer.GetAttribute("DisplayOrder").value_or(""));
-        if (display != j + 1) continue;
-        if (answer.GetAttribute("CorrectOrder").value_or("") == csValue) ++correct;
-        answer.SetAttribute("StudentOrder", csValue);
-        break;
-      }
-    }
-    return qcommon::ScoreItems(values, static_cast<float>(correct), n);
-  });
+  return qcommon::MarkItems("CQuestionOrdering::Mark", pXMLDom, iQNum, pbCounted, csAnswers, "Answer",
+                            [](xml::Node, const xml::NodeList& answers, int j, const std::string& csValue) {
+                              for (xml::Node answer : answers) {
+                                const std::optional<int> display =
+                                    qcommon::ParseLeadingInt(answer.GetAttribute("DisplayOrder").value_or(""));
+                                if (display != j + 1) continue;
+                                const bool bCorrect = answer.GetAttribute("CorrectOrder").value_or("") == csValue;
+                                answer.SetAttribute("StudentOrder", csValue);
+                                return bCorrect;
+                              }
+                              return false;
+                            });
 }
 
 float CQuestionOrdering::CountEntry(int k, bool bCorrect, CQuestionStatistics* pStatistics) {
-  const int rank = RankOfItem(k);
-  if (bCorrect) {
-    m_fCorrectCount += 1.0f;
-    if (pStatistics != nullptr && !m_Marking.bMarkAll && rank > 0) pStatistics->IncrementCorrect(rank);
-  } else if (pStatistics != nullptr && !m_Marking.bMarkAll && rank > 0) {
-    pStatistics->IncrementIncorrect(rank);
-  }
-  const int items = CountFilledItems();
-  if (m_Marking.bMarkAll) {
-    if (m_fCorrectCount != static_cast<float>(items)) return 0.0f;
-    // The whole question counts once, on the entry that makes it right.
-    if (pStatistics != nullptr && bCorrect) pStatistics->IncrementCorrect(0);
-    return static_cast<float>(m_Marking.iEntireQuestionValue);
-  }
-  return m_Marking.fCorrectAnswerValue * m_fCorrectCount;
+  return qcommon::CountItemEntry(m_Marking, m_fCorrectCount, RankOfItem(k), CountFilledItems(), bCorrect, pStatistics);
 }
 
 bool CQuestionOrdering::SetStudentAnswer(xml::Node pQuestionNode, const std::string& csAnswer, float* pfScore,
                                          CQuestionStatistics* pStatistics) {
-  if (csAnswer.empty() || pQuestionNode.IsNull()) return false;
-  qcommon::ItemEntry entry;
-  if (!qcommon::SplitItemEntry(csAnswer, entry)) {
-    TRACE(TRACE_ERROR, "Could not find equals, this answer string is malformed!");
-    return false;
-  }
-  const int k = entry.item;
-  float fScore = 0.0f;
-  const bool bDone = qcommon::GuardXml("", false, [&] {
-    if (!IsAnswerStringValid(csAnswer)) {
-      TRACE(TRACE_WARNING, "Answer String is malformed, we are setting the student answer to 0 \n");
-      fScore = CountEntry(k, false, pStatistics);
-      return true;
-    }
-    xml::Node type = XMLHelper::GetChildNodeByName(pQuestionNode, kTypeName);
-    if (type.IsNull()) {
-      TRACE(TRACE_ERROR, "Answer Node is NULL \n");
-      return false;
-    }
-    const std::optional<int> v = qcommon::ParseLeadingInt(entry.value);
-    xml::Node answer = m_Answers.IsSlot(k) ? qcommon::FindChildByDisplayOrder(type, "Answer", k) : xml::Node();
-    if (!v || answer.IsNull()) {
-      TRACE(TRACE_WARNING, "CQuestionOrdering::SetStudentAnswer() --- the entry %s names no item, counted wrong \n",
-            csAnswer);
-      fScore = CountEntry(k, false, pStatistics);
-      return true;
-    }
-    // Identical items are interchangeable.
-    const bool bCorrect = *v == k || (m_Answers.IsSlot(*v) && m_Answers.Get(k) == m_Answers.Get(*v));
-    answer.SetAttribute("StudentOrder", entry.value);
-    fScore = CountEntry(k, bCorrect, pStatistics);
-    return true;
-  });
-  if (bDone && pfScore != nullptr) *pfScore = fScore;
-  return bDone;
+  return qcommon::SetItemStudentAnswer(
+      pQuestionNode, csAnswer, pfScore, kTypeName, "Answer Node is NULL \n",
+      [&](int k, bool bCorrect) { return CountEntry(k, bCorrect, pStatistics); },
+      [&](xml::Node type, const qcommon::ItemEntry& entry) {
+        const int k = entry.item;
+        const std::optional<int> v = qcommon::ParseLeadingInt(entry.value);
+        xml::Node answer = m_Answers.IsSlot(k) ? qcommon::FindChildByDisplayOrder(type, "Answer", k) : xml::Node();
+        if (!v || answer.IsNull()) {
+          TRACE(TRACE_WARNING,
+                "CQuestionOrdering::SetStudentAnswer() --- the entry %s names no item, counted wrong \n", csAnswer);
+          return CountEntry(k, false, pStatistics);
+        }
+        // Identical items are interchangeable.
+        const bool bCorrect = *v == k || (m_Answers.IsSlot(*v) && m_Answers.Get(k) == m_Answers.Get(*v));
+        answer.SetAttribute("StudentOrder", entry.value);
+        return CountEntry(k, bCorrect, pStatistics);
+      });
 }
 
-float CQuestionOrdering::GetPossibleMarks() {
-  if (m_Marking.bMarkAll) return static_cast<float>(m_Marking.iEntireQuestionValue);
-  return m_Marking.fCorrectAnswerValue * static_cast<float>(CountFilledItems());
-}
+float CQuestionOrdering::GetPossibleMarks() { return qcommon::PossibleMarks(m_Marking, CountFilledItems()); }
 
 float CQuestionOrdering::GetTotalMarks(int iQNum, xml::Document* pXMLDom) {
-  return qcommon::GuardXml("CQuestionOrdering::GetTotalMarks", 0.0f, [&] {
-    if (pXMLDom == nullptr) throw xml::XmlError(xml::XML_E_POINTER, "no document");
-    xml::Node question = XMLHelper::GetQuestionNodes(pXMLDom).Item(iQNum);
-    if (question.IsNull()) throw xml::XmlError(xml::XML_E_INVALIDARG, fmt::sprintf("no question %d", iQNum));
-    const qcommon::MarkingValues values = qcommon::ReadMarkingValuesBelow(question);
-    if (values.bMarkAll) return static_cast<float>(values.iEntireQuestionValue);
-    return values.fCorrectAnswerValue * static_cast<float>(question.GetElementsByTagName("Answer").Length());
-  });
+  return qcommon::TotalMarksBelow("CQuestionOrdering::GetTotalMarks", pXMLDom, iQNum, "Answer");
 }
 
 bool CQuestionOrdering::RandomizeAnswers(xml::Document* pXMLDom, xml::Node pQuestionNode) {
-  try {
-    if (!pQuestionNode.HasChildNodes()) {
-      TRACE(TRACE_INFO,
-            "CQuestionOrdering::RandomizeAnswers() The question node has no children, that should not be possible \n");
-      return false;
-    }
-    xml::Node type = pQuestionNode.LastChild();
-    if (!type.HasChildNodes()) {
-      TRACE(TRACE_INFO,
-            "CQuestionOrdering::RandomizeAnswers() Unable to get the children of the answers nodes or there are no "
-            "answers \n");
-      return false;
-    }
-    ShuffleNodeList(type.ChildNodes(), pXMLDom, type);
-    return true;
-  } catch (const xml::XmlError& e) {
-    TRACE(TRACE_ERROR, "CQuestionOrdering::RandomizeAnswers()  - Caught error 0x%x (%s) while shuffling Answer Nodes",
-          e.code, e.text);
-    return false;
-  }
+  return qcommon::ShuffleTypeElement("CQuestionOrdering::RandomizeAnswers", *this, pXMLDom, pQuestionNode);
 }
 
 std::unique_ptr<CQuestionStatistics> CQuestionOrdering::CreateStatistics(int iQuestionNumber) {
-  const int parts = m_Marking.bMarkAll ? 1 : CountFilledItems() + 1;
-  auto statistics = std::make_unique<CQuestionStatistics>(iQuestionNumber, parts);
-  statistics->AddPart(m_csQuestionText);
-  if (parts > 1) {
-    for (int k = 1; k <= kItemCount; ++k) {
-      if (m_Answers.IsFilled(k)) statistics->AddPart(m_Answers.Get(k));
-    }
-  }
-  return statistics;
+  return qcommon::CreateItemStatistics(iQuestionNumber, m_Marking.bMarkAll, m_csQuestionText, m_Answers.Filled());
 }
