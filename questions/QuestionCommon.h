@@ -322,4 +322,20 @@ struct MarkingReadTraces {
 // the caller.
 bool ReadMarkingChildren(xml::Node type, MarkingValues& values, const MarkingReadTraces& traces);
 
+// --- operations shared by the multiple-choice questions ---------------------------------------
+
+// GetAnswers: question.LoadQuestionDataFrom on item iQNum of "//QuestionList/*" (a null node when
+// there is no such item). False for a missing document; XML errors are guarded.
+bool LoadQuestionListItem(std::string_view where, CQuestionBase& question, xml::Document* pXMLDom, int iQNum);
+
+// Mark: 1 when the student's value for question iQNum is the DisplayOrder of the first Answer
+// carrying CorrectAnswer, 0 otherwise; the value is written on that Answer as StudentAnswer. No
+// Answer at all sets *pbCounted false. 0 for a missing document or on an error (guarded).
+float MarkChoice(std::string_view where, xml::Document* pXMLDom, int iQNum, bool* pbCounted,
+                 const std::string& csAnswers);
+
+// Writes csValue as StudentAnswer on the type element's Answer whose DisplayOrder is
+// csDisplayOrder; false, traced, when there is none. XmlError passes to the caller.
+bool WriteStudentAnswerAt(xml::Node type, const std::string& csDisplayOrder, const std::string& csValue);
+
 }  // namespace qcommon

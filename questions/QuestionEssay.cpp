@@ -69,10 +69,7 @@ bool CQuestionEssay::SetAnswers(CQuizDocumentXML*, xml::Node pQuestionNode, cons
 
 bool CQuestionEssay::GetAnswers(xml::Document* pXMLDom, int iQNum) {
   TRACE(TRACE_INFO, "CQuestionEssay::GetAnswers() \n");
-  if (pXMLDom == nullptr) return false;
-  return qcommon::GuardXml("CQuestionEssay::GetAnswers", false, [&] {
-    return LoadQuestionDataFrom(pXMLDom->SelectNodes("//QuestionList/*").Item(iQNum));
-  });
+  return qcommon::LoadQuestionListItem("CQuestionEssay::GetAnswers", *this, pXMLDom, iQNum);
 }
 
 float CQuestionEssay::Mark(int iQNum, bool* pbCounted, const std::string& csAnswers, xml::Document* pXMLDom) {

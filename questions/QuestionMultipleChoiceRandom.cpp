@@ -204,33 +204,12 @@ bool CQuestionMultipleChoiceRandom::RandomizeAnswers(xml::Document* pXMLDom, xml
 
 bool CQuestionMultipleChoiceRandom::GetAnswers(xml::Document* pXMLDom, int iQNum) {
   TRACE(TRACE_INFO, "CQuestionMultipleChoiceRandom::GetAnswers \n");
-  if (pXMLDom == nullptr) return false;
-  return qcommon::GuardXml("CQuestionMultipleChoiceRandom::GetAnswers", false, [&] {
-    return LoadQuestionDataFrom(pXMLDom->SelectNodes("//QuestionList/*").Item(iQNum));
-  });
+  return qcommon::LoadQuestionListItem("CQuestionMultipleChoiceRandom::GetAnswers", *this, pXMLDom, iQNum);
 }
 
 float CQuestionMultipleChoiceRandom::Mark(int iQNum, bool* pbCounted, const std::string& csAnswers,
                                           xml::Document* pXMLDom) {
-  if (pXMLDom == nullptr) return 0.0f;
-  return qcommon::GuardXml("CQuestionMultipleChoiceRandom::Mark", 0.0f, [&] {
-    std::string csValue;
-    const bool bAnswered = FindStudentAnswer(csAnswers, iQNum, csValue);
-    xml::Node question = pXMLDom->SelectNodes("//QuestionList/*").Item(iQNum);
-    const xml::NodeList answers = question.GetElementsByTagName("Answer");
-    if (answers.Length() == 0) {
-      if (pbCounted != nullptr) *pbCounted = false;
-      return 0.0f;
-    }
-    if (!bAnswered) return 0.0f;
-    for (xml::Node answer : answers) {
-      if (!answer.GetAttribute("CorrectAnswer")) continue;
-      const float fMark = answer.GetAttribute("DisplayOrder").value_or("") == csValue ? 1.0f : 0.0f;
-      answer.SetAttribute("StudentAnswer", csValue);
-      return fMark;
-    }
-    return 0.0f;
-  });
+  return qcommon::MarkChoice("CQuestionMultipleChoiceRandom::Mark", pXMLDom, iQNum, pbCounted, csAnswers);
 }
 
 bool CQuestionMultipleChoiceRandom::SetStudentAnswer(xml::Node pQuestionNode, const std::string& csAnswer,
@@ -260,12 +239,6 @@ bool CQuestionMultipleChoiceRandom::SetStudentAnswer(xml::Node pQuestionNode, co
       TRACE(TRACE_WARNING, "Answer String is malformed, we are setting the student answer to 0 \n");
     }
     if (pfScore != nullptr) *pfScore = fScore;
-    xml::Node first = XMLHelper::GetChildNodeByName(type, "Answer", "DisplayOrder", "1");
-    if (first.IsNull()) {
-      TRACE(TRACE_ERROR, "Answer Node is NULL \n");
-      return false;
-    }
-    first.SetAttribute("StudentAnswer", csValue);
-    return true;
+    return qcommon::WriteStudentAnswerAt(type, "1", csValue);
   });
 }

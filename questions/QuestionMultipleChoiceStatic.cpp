@@ -192,33 +192,12 @@ bool CQuestionMultipleChoiceStatic::SetAnswers(CQuizDocumentXML*, xml::Node pQue
 bool CQuestionMultipleChoiceStatic::GetAnswers(xml::Document* pXMLDom, int iQNum) {
   TRACE(TRACE_INFO, "CQuestionMultipleChoiceStatic::GetAnswers \n");
   m_iCorrectAnswer = 1;
-  if (pXMLDom == nullptr) return false;
-  return qcommon::GuardXml("CQuestionMultipleChoiceStatic::GetAnswers", false, [&] {
-    return LoadQuestionDataFrom(pXMLDom->SelectNodes("//QuestionList/*").Item(iQNum));
-  });
+  return qcommon::LoadQuestionListItem("CQuestionMultipleChoiceStatic::GetAnswers", *this, pXMLDom, iQNum);
 }
 
 float CQuestionMultipleChoiceStatic::Mark(int iQNum, bool* pbCounted, const std::string& csAnswers,
                                           xml::Document* pXMLDom) {
-  if (pXMLDom == nullptr) return 0.0f;
-  return qcommon::GuardXml("CQuestionMultipleChoiceStatic::Mark", 0.0f, [&] {
-    std::string csValue;
-    const bool bAnswered = FindStudentAnswer(csAnswers, iQNum, csValue);
-    xml::Node question = pXMLDom->SelectNodes("//QuestionList/*").Item(iQNum);
-    const xml::NodeList answers = question.GetElementsByTagName("Answer");
-    if (answers.Length() == 0) {
-      if (pbCounted != nullptr) *pbCounted = false;
-      return 0.0f;
-    }
-    if (!bAnswered) return 0.0f;
-    for (xml::Node answer : answers) {
-      if (!answer.GetAttribute("CorrectAnswer")) continue;
-      const float fMark = answer.GetAttribute("DisplayOrder").value_or("") == csValue ? 1.0f : 0.0f;
-      answer.SetAttribute("StudentAnswer", csValue);
-      return fMark;
-    }
-    return 0.0f;
-  });
+  return qcommon::MarkChoice("CQuestionMultipleChoiceStatic::Mark", pXMLDom, iQNum, pbCounted, csAnswers);
 }
 
 bool CQuestionMultipleChoiceStatic::SetStudentAnswer(xml::Node pQuestionNode, const std::string& csAnswer,
@@ -237,12 +216,6 @@ bool CQuestionMultipleChoiceStatic::SetStudentAnswer(xml::Node pQuestionNode, co
   return qcommon::GuardXml("", false, [&] {
     xml::Node type = XMLHelper::GetChildNodeByName(pQuestionNode, kTypeName);
     if (type.IsNull()) return false;
-    xml::Node answer = XMLHelper::GetChildNodeByName(type, "Answer", "DisplayOrder", csCorrect);
-    if (answer.IsNull()) {
-      TRACE(TRACE_ERROR, "Answer Node is NULL \n");
-      return false;
-    }
-    answer.SetAttribute("StudentAnswer", csValue);
-    return true;
+    return qcommon::WriteStudentAnswerAt(type, csCorrect, csValue);
   });
 }
