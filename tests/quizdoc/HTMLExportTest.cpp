@@ -24,6 +24,7 @@
 #include "richtext/RTFContainer.h"
 #include "richtext/RTFCtrlUtilities.h"
 #include "services/DirectoryHelper.h"
+#include "support/QuizFixtures.h"
 #include "support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -252,54 +253,6 @@ std::string Squeeze(const std::string& s) {
   return out;
 }
 
-// Six questions, one of each type, the first with an image of the temp folder.
-void FillSixTypeQuiz(CQuiz& quiz, const std::string& imagePath) {
-  quiz.SetQuizName(Rtf("Géographie d'été"));
-  quiz.SetClass(Rtf("Grade 8 – Room 12"));
-  quiz.SetTeacher(Rtf("Ms. Dupont"));
-  quiz.SetQuizInstructions(Rtf("Answer every question."));
-
-  CQuestionMultipleChoiceStatic mc;
-  mc.SetText(std::string(DEFAULT_RTF_HEADER) + " Which city is the capital of \\b France\\b0 ?\\par\r\n}");
-  mc.SetImagePath(imagePath);
-  mc.SetAnswer1(Rtf("Lyon"));
-  mc.SetAnswer2(Rtf("Paris"));
-  mc.SetAnswer3(Rtf("Marseille"));
-  mc.SetCorrectAnswer(2);
-  quiz.AddQuestion(&mc);
-
-  CQuestionMultipleChoiceRandom mcr;
-  mcr.SetText(Rtf("Which of these is a river?"));
-  mcr.SetAnswer1(Rtf("The Loire"));
-  mcr.SetAnswer2(Rtf("Mont Blanc"));
-  mcr.SetAnswer3(Rtf("Lake Geneva"));
-  quiz.AddQuestion(&mcr);
-
-  CQuestionAndAnswer qa;
-  qa.SetText(Rtf("Name the river that flows through Paris"));
-  qa.SetAutoMark(1);
-  qa.SetAnswer1("Seine");
-  quiz.AddQuestion(&qa);
-
-  CQuestionOrdering ordering;
-  ordering.SetText(Rtf("Put these regions in order from west to east:"));
-  ordering.SetAnswer1(Rtf("Brittany"));
-  ordering.SetAnswer2(Rtf("Normandy"));
-  ordering.SetAnswer3(Rtf("Picardy"));
-  quiz.AddQuestion(&ordering);
-
-  CQuestionMatching matching;
-  matching.SetText(Rtf("Match each country with its capital."));
-  matching.SetAnswerA1(Rtf("Italy"));
-  matching.SetAnswerB1(Rtf("Rome"));
-  matching.SetAnswerA2(Rtf("Spain"));
-  matching.SetAnswerB2(Rtf("Madrid"));
-  quiz.AddQuestion(&matching);
-
-  CQuestionEssay essay(Rtf("Décrivez le climat de Zürich"));
-  quiz.AddQuestion(&essay);
-}
-
 }  // namespace
 
 TEST(HTMLExportPages, EveryQuestionAnswerAndImageReachesTheRealPages) {
@@ -309,7 +262,7 @@ TEST(HTMLExportPages, EveryQuestionAnswerAndImageReachesTheRealPages) {
   const std::string image = temp + "IMAGE__K3J9QZ0P2A.jpg";
   fs::copy_file(fs::path(MARNIK_TEST_DATA) / "xslt" / "IMAGE__K3J9QZ0P2A.jpg", image);
   CQuiz quiz;
-  FillSixTypeQuiz(quiz, image);
+  FillSixTypeQuiz(quiz, image, Rtf("Géographie d'été"), Rtf("Answer every question."));
   ASSERT_EQ(quiz.GetQuestionCount(), 6);
 
   for (int type : {3, 0}) {

@@ -11,6 +11,7 @@
 #include "quizdoc/QuizSAXHandlerLoad.h"
 #include "services/DirectoryHelper.h"
 #include "services/StrUtil.h"
+#include "support/QuizFixtures.h"
 #include "support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -18,21 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kData = fs::path(MARNIK_TEST_DATA);
-
-std::string Utf16File(std::string_view utf8) {
-  std::string out = "\xFF\xFE";
-  for (char16_t c : str::Utf8ToUtf16(utf8)) {
-    out += static_cast<char>(c & 0xFF);
-    out += static_cast<char>(c >> 8);
-  }
-  return out;
-}
-
-std::string TempFolder() {
-  std::string folder;
-  EXPECT_TRUE(CreateTempFolder("vkt", &folder));
-  return folder;
-}
 
 // Every file below the folders, so a test can tell what a load left behind.
 std::set<std::string> FilesUnder(const std::vector<fs::path>& roots) {

@@ -19,6 +19,7 @@
 #include "quizdoc/QuizSAXHandlerSave.h"
 #include "services/DirectoryHelper.h"
 #include "services/StrUtil.h"
+#include "support/QuizFixtures.h"
 #include "support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -36,12 +37,6 @@ std::string FileText(const fs::path& p) {
     units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
   }
   return str::Utf16ToUtf8(units);
-}
-
-std::string TempFolder() {
-  std::string folder;
-  EXPECT_TRUE(CreateTempFolder("vkt", &folder));
-  return folder;
 }
 
 struct Item {

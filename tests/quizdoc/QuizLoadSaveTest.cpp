@@ -20,6 +20,7 @@
 #include "quizdoc/QuizDocumentXML.h"
 #include "services/DirectoryHelper.h"
 #include "services/StrUtil.h"
+#include "support/QuizFixtures.h"
 #include "support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -27,15 +28,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kData = fs::path(MARNIK_TEST_DATA);
-
-std::string Utf16File(std::string_view utf8) {
-  std::string out = "\xFF\xFE";
-  for (char16_t c : str::Utf8ToUtf16(utf8)) {
-    out += static_cast<char>(c & 0xFF);
-    out += static_cast<char>(c >> 8);
-  }
-  return out;
-}
 
 // The text of a saved quiz file (after its byte-order mark) as UTF-8.
 std::string TextOfFile(const fs::path& path) {
@@ -53,12 +45,6 @@ long FirstDifference(const std::string& a, const std::string& b) {
   for (std::size_t i = 0; i < n; ++i)
     if (a[i] != b[i]) return static_cast<long>(i);
   return a.size() == b.size() ? -1 : static_cast<long>(n);
-}
-
-std::string TempFolder() {
-  std::string folder;
-  EXPECT_TRUE(CreateTempFolder("vkt", &folder));
-  return folder;
 }
 
 std::set<std::string> FilesIn(const fs::path& folder) {
