@@ -8,38 +8,24 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/log/LogKit.h"
+#include "fuzz/FuzzScratch.h"
 #include "quizdoc/FormatInterpreter.h"
 
 namespace {
 
-std::string g_dir, g_path;
+using fuzz::Check;
 
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+std::string g_path;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  logkit::SetDeliverHook([](std::string_view, int, int, std::string_view) {});
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-format-XXXXXX";
-  if (!mkdtemp(dir.data())) std::abort();
-  g_dir = dir;
-  g_path = dir + "/x.vkt";
-  std::atexit([] {
-    std::remove(g_path.c_str());
-    rmdir(g_dir.c_str());
-  });
+  g_path = fuzz::MakeScratchFolder("format", {"x.vkt"}) + "/x.vkt";
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FILE* f = std::fopen(g_path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!fuzz::WriteInput(g_path, data, size)) return 0;
 
   CFileException ex;
   const int format = FormatInterpreter::GetFileFormatOfQuiz(g_path, &ex);

@@ -7,14 +7,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/log/LogKit.h"
+#include "fuzz/FuzzScratch.h"
 #include "services/LockFile.h"
 
 namespace {
 
+using fuzz::Check;
+
 constexpr CLockFile::LockTime kNow = 1'700'000'000;
 
-std::string g_dir, g_quiz;
+std::string g_quiz;
 
 std::string ReadAll(const std::string& path) {
   std::string out;
@@ -27,33 +29,17 @@ std::string ReadAll(const std::string& path) {
   return out;
 }
 
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  logkit::SetDeliverHook([](std::string_view, int, int, std::string_view) {});
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-lockfile-XXXXXX";
-  if (!mkdtemp(dir.data())) std::abort();
-  g_dir = dir;
-  g_quiz = dir + "/quiz.vkt";
-  std::atexit([] {
-    std::remove((g_quiz + "~").c_str());
-    rmdir(g_dir.c_str());
-  });
+  g_quiz = fuzz::MakeScratchFolder("lockfile", {"quiz.vkt~"}) + "/quiz.vkt";
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string lock = g_quiz + "~";
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  FILE* f = std::fopen(lock.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+  if (!fuzz::WriteInput(lock, data, size)) return 0;
 
   CLockFile lockFile([] { return kNow; });
   CLockFile::LockTime expected = 0;

@@ -11,18 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/log/LogKit.h"
+#include "fuzz/FuzzScratch.h"
 #include "quizdoc/QuizDocumentXML.h"
 #include "services/DirectoryHelper.h"
 #include "services/gdiplusimagehelper.h"
 
 namespace {
 
-std::string g_dir, g_quiz;
+using fuzz::Check;
 
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+std::string g_dir, g_quiz;
 
 // Names of the entries of a folder other than "." and "..".
 std::vector<std::string> Entries(const std::string& folder) {
@@ -40,26 +38,13 @@ std::vector<std::string> Entries(const std::string& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  logkit::SetDeliverHook([](std::string_view, int, int, std::string_view) {});
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-quiz-load-XXXXXX";
-  if (!mkdtemp(dir.data())) std::abort();
-  g_dir = dir;
-  g_quiz = dir + "/quiz.vkt";
-  std::atexit([] {
-    std::remove(g_quiz.c_str());
-    rmdir(g_dir.c_str());
-  });
+  g_dir = fuzz::MakeScratchFolder("quiz-load", {"quiz.vkt"});
+  g_quiz = g_dir + "/quiz.vkt";
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (FILE* f = std::fopen(g_quiz.c_str(), "wb")) {
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  if (!fuzz::WriteInput(g_quiz, data, size)) return 0;
   std::string temp;
   if (!CreateTempFolder("vkt", &temp)) return 0;
   {

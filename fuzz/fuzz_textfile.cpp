@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/log/LogKit.h"
+#include "fuzz/FuzzScratch.h"
 #include "services/StrUtil.h"
 #include "services/TextFile.h"
 
 namespace {
 
-std::string g_dir, g_input, g_output;
+using fuzz::Check;
+
+std::string g_input, g_output;
 
 std::vector<std::string> ReadLines(const std::string& path, bool bDetect) {
   std::vector<std::string> lines;
@@ -25,33 +27,17 @@ std::vector<std::string> ReadLines(const std::string& path, bool bDetect) {
   return lines;
 }
 
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  logkit::SetDeliverHook([](std::string_view, int, int, std::string_view) {});
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-textfile-XXXXXX";
-  if (!mkdtemp(dir.data())) std::abort();
+  const std::string dir = fuzz::MakeScratchFolder("textfile", {"in.txt", "out.txt"});
   g_input = dir + "/in.txt";
   g_output = dir + "/out.txt";
-  g_dir = dir;
-  std::atexit([] {
-    std::remove(g_input.c_str());
-    std::remove(g_output.c_str());
-    rmdir(g_dir.c_str());
-  });
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FILE* f = std::fopen(g_input.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!fuzz::WriteInput(g_input, data, size)) return 0;
 
   const std::vector<std::string> lines = ReadLines(g_input, true);
   for (const auto& l : lines) {
