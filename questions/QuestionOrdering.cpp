@@ -229,8 +229,11 @@ bool CQuestionOrdering::SetStudentAnswer(xml::Node pQuestionNode, const std::str
                 "CQuestionOrdering::SetStudentAnswer() --- the entry %s names no item, counted wrong \n", csAnswer);
           return CountEntry(k, false, pStatistics);
         }
+        // Places run 1..n over the filled items: with items 1 and 3 filled, item 3 belongs in place 2.
         // Identical items are interchangeable.
-        const bool bCorrect = *v == k || (m_Answers.IsSlot(*v) && m_Answers.Get(k) == m_Answers.Get(*v));
+        bool bCorrect = *v >= 1 && *v == RankOfItem(k);
+        for (int s = 1; !bCorrect && *v >= 1 && s <= kItemCount; ++s)
+          bCorrect = RankOfItem(s) == *v && m_Answers.Get(s) == m_Answers.Get(k);
         answer.SetAttribute("StudentOrder", entry.value);
         return CountEntry(k, bCorrect, pStatistics);
       });

@@ -112,6 +112,37 @@ TEST(OrderingMark, ScoresItemsByTheirDisplayedPlace) {
   }
 }
 
+// A saved element whose items have gaps (items 1, 3 and 5 filled): the student numbers places 1..3,
+// and full marks are reachable.
+TEST(OrderingMark, ItemsWithGapsAreMarkedByTheirPlaces) {
+  struct Case {
+    std::string answers;
+    float count;  // correct entries counted by SetStudentAnswer, CorrectAnswerValue 1
+  } cases[] = {
+      {"Q2A=1&Q2C=2&Q2E=3", 3},
+      {"Q2A=1&Q2C=3&Q2E=2", 1},
+      {"Q2A=3&Q2C=2&Q2E=1", 1},
+      {"Q2A=0&Q2C=0&Q2E=0", 0},
+  };
+  for (const Case& c : cases) {
+    CQuestionOrdering q("Q", "first", "", "second", "", "third", false, 1, 1.0f);
+    Quiz quiz;
+    quiz.Add();
+    xml::Node node = quiz.Add();
+    ASSERT_TRUE(q.SaveQuestionDataTo(node, 2, false));
+    float score = 0.0f;
+    std::vector<std::string> entries;
+    for (std::size_t start = 0; start <= c.answers.size();) {
+      const std::size_t end = std::min(c.answers.find('&', start), c.answers.size());
+      entries.push_back(c.answers.substr(start, end - start));
+      start = end + 1;
+    }
+    for (const std::string& entry : entries) EXPECT_TRUE(q.SetStudentAnswer(node, entry, &score, nullptr)) << entry;
+    EXPECT_EQ(q.GetCorrectCount(), c.count) << c.answers;
+    EXPECT_EQ(score, c.count) << c.answers;
+  }
+}
+
 TEST(OrderingMark, NoAnswersOrBadMarkingValues) {
   auto empty = Parse(QuizWith("<Question Type=\"Ordering\"><Text>T</Text><Ordering><Number>2</Number>" +
                               Marking(0, 1, "1") + "</Ordering></Question>"));
@@ -414,7 +445,8 @@ TEST(OrderMatchMarks, StatisticsParts) {
   xml::Node node = quiz.Add();
   ASSERT_TRUE(ordering.SaveQuestionDataTo(node, 1, false));
   float score = 0;
-  ASSERT_TRUE(ordering.SetStudentAnswer(node, "Q1D=4", &score, record.get()));
+  // Item 4 is the second filled item: its place is 2.
+  ASSERT_TRUE(ordering.SetStudentAnswer(node, "Q1D=2", &score, record.get()));
   EXPECT_EQ(record->GetCorrectCount(2), 1);
 
   ordering.SetMarkAll(true);
