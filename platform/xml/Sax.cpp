@@ -3,6 +3,8 @@
 // entity can be declared, and an external loader that refuses everything guards the rest.
 #include "platform/xml/Sax.h"
 
+#include "platform/xml/XmlShared.h"
+
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
@@ -21,106 +23,7 @@ std::string_view V(const xmlChar* s) { return s ? std::string_view(C(s)) : std::
 
 const char* const kDoctypeReason = "the file contains a document type declaration, which quiz files never have";
 
-thread_local int t_parsing = 0;
-xmlExternalEntityLoader g_previousLoader = nullptr;
-
-// While one of our parses runs on this thread nothing external is loaded; other libxml2 users keep
-// the loader they had.
-xmlParserInputPtr DenyingLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt) {
-  if (t_parsing > 0) return nullptr;
-  return g_previousLoader != nullptr ? g_previousLoader(url, id, ctxt) : nullptr;
-}
-
-void InstallLoader() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    xmlInitParser();
-    g_previousLoader = xmlGetExternalEntityLoader();
-    xmlSetExternalEntityLoader(DenyingLoader);
-  });
-}
-
-struct ParsingScope {
-  ParsingScope() { ++t_parsing; }
-  ~ParsingScope() { --t_parsing; }
-};
-
-// UTF-16 to UTF-8 across chunk boundaries; a broken surrogate pair or an odd byte count is an error.
-class Utf16Decoder {
- public:
-  explicit Utf16Decoder(bool bigEndian) : m_big(bigEndian) {}
-
-  bool Decode(const unsigned char* p, std::size_t n, std::string& out) {
-    out.clear();
-    out.reserve(n + n / 2 + 8);
-    std::size_t i = 0;
-    if (m_hasOdd && n > 0) {
-      const unsigned char pair[2] = {m_odd, p[0]};
-      m_hasOdd = false;
-      i = 1;
-      if (!Unit(Combine(pair[0], pair[1]), out)) return false;
-    }
-    for (; i + 2 <= n; i += 2) {
-      const std::uint32_t u = Combine(p[i], p[i + 1]);
-      if (u < 0x80 && m_high == 0) {
-        out += static_cast<char>(u);
-        continue;
-      }
-      if (!Unit(u, out)) return false;
-    }
-    if (i < n) {
-      m_odd = p[i];
-      m_hasOdd = true;
-    }
-    return true;
-  }
-
-  bool Complete() const { return !m_hasOdd && m_high == 0; }
-
- private:
-  std::uint32_t Combine(unsigned char a, unsigned char b) const {
-    return m_big ? (std::uint32_t{a} << 8) | b : (std::uint32_t{b} << 8) | a;
-  }
-
-  bool Unit(std::uint32_t u, std::string& out) {
-    if (m_high != 0) {
-      if (u < 0xDC00 || u > 0xDFFF) return false;
-      Append(0x10000 + ((m_high - 0xD800) << 10) + (u - 0xDC00), out);
-      m_high = 0;
-      return true;
-    }
-    if (u >= 0xD800 && u <= 0xDBFF) {
-      m_high = u;
-      return true;
-    }
-    if (u >= 0xDC00 && u <= 0xDFFF) return false;
-    Append(u, out);
-    return true;
-  }
-
-  static void Append(std::uint32_t c, std::string& out) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-
-  bool m_big;
-  bool m_hasOdd = false;
-  unsigned char m_odd = 0;
-  std::uint32_t m_high = 0;
-};
+using xml::detail::Utf16Decoder;
 
 class MemoryStream : public InputStream {
  public:
@@ -440,7 +343,7 @@ Form DetectForm(const unsigned char* b, std::size_t n, std::size_t& skip) {
 
 }  // namespace
 
-Reader::Reader() { InstallLoader(); }
+Reader::Reader() { xml::detail::InstallEntityGuard(); }
 Reader::~Reader() = default;
 
 std::uint32_t Reader::Parse(InputStream& stream) { return Run(stream, false); }
@@ -499,7 +402,7 @@ std::uint32_t Reader::Run(InputStream& stream, bool forceUtf8) {
     bool encodingBroken = false;
     std::uint32_t readFailure = SAX_S_OK;
     {
-      ParsingScope scope;
+      xml::detail::EntityGuardScope scope;
       bool atEnd = false;
       std::size_t offset = skip;
       while (true) {

@@ -7,6 +7,8 @@
 // - a document type declaration or any DTD declaration stops the parse and refuses the text,
 //   before an entity can be declared, so entity expansion and external entities cannot happen;
 // - errors are gathered instead of printed.
+#include "platform/xml/XmlShared.h"
+
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
@@ -41,28 +43,6 @@ struct ParseState {
 
   ~ParseState() { xmlFree(text); }
 };
-
-thread_local int t_parsing = 0;
-xmlExternalEntityLoader g_previousLoader = nullptr;
-
-// While one of our parses runs nothing external is loaded; other users of libxml2 in the process
-// (stylesheet loading) keep the loader they had.
-xmlParserInputPtr DenyingEntityLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt) {
-  if (t_parsing > 0) {
-    if (ctxt != nullptr && ctxt->_private != nullptr) static_cast<ParseState*>(ctxt->_private)->refused = true;
-    return nullptr;
-  }
-  return g_previousLoader != nullptr ? g_previousLoader(url, id, ctxt) : nullptr;
-}
-
-void InstallEntityLoader() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    xmlInitParser();
-    g_previousLoader = xmlGetExternalEntityLoader();
-    xmlSetExternalEntityLoader(DenyingEntityLoader);
-  });
-}
 
 xmlParserCtxtPtr Ctxt(void* ctx) { return static_cast<xmlParserCtxtPtr>(ctx); }
 ParseState& State(void* ctx) { return *static_cast<ParseState*>(Ctxt(ctx)->_private); }
@@ -250,44 +230,8 @@ int Utf16Form(std::string_view b, std::size_t& bomLen) {
 
 // UTF-16 to UTF-8; false on an odd length or a broken surrogate pair.
 bool Utf16ToUtf8(std::string_view b, bool bigEndian, std::string& out) {
-  if (b.size() % 2 != 0) return false;
-  const auto* p = reinterpret_cast<const unsigned char*>(b.data());
-  const std::size_t units = b.size() / 2;
-  out.clear();
-  out.reserve(units + units / 8 + 16);
-  auto unit = [&](std::size_t i) -> std::uint32_t {
-    return bigEndian ? (std::uint32_t{p[2 * i]} << 8) | p[2 * i + 1] : (std::uint32_t{p[2 * i + 1]} << 8) | p[2 * i];
-  };
-  for (std::size_t i = 0; i < units; ++i) {
-    std::uint32_t c = unit(i);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 1 >= units) return false;
-      const std::uint32_t lo = unit(i + 1);
-      if (lo < 0xDC00 || lo > 0xDFFF) return false;
-      c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
-      ++i;
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
-      return false;
-    }
-    if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return true;
+  detail::Utf16Decoder decoder(bigEndian);
+  return decoder.Decode(reinterpret_cast<const unsigned char*>(b.data()), b.size(), out) && decoder.Complete();
 }
 
 ParseResult Failure(std::uint32_t code, std::string reason, int line = 0) {
@@ -301,14 +245,12 @@ ParseResult Failure(std::uint32_t code, std::string reason, int line = 0) {
 // Marks this thread as parsing and routes libxml2's other error reports (encoding errors) to the
 // parse instead of stderr; the handlers are per thread and put back afterwards.
 struct ParsingScope {
-  explicit ParsingScope(xmlParserCtxtPtr ctxt) : savedHandler(xmlStructuredError), savedContext(xmlStructuredErrorContext) {
-    ++t_parsing;
+  ParsingScope(xmlParserCtxtPtr ctxt, bool* refused)
+      : guard(refused), savedHandler(xmlStructuredError), savedContext(xmlStructuredErrorContext) {
     xmlSetStructuredErrorFunc(ctxt, OnError);
   }
-  ~ParsingScope() {
-    xmlSetStructuredErrorFunc(savedContext, savedHandler);
-    --t_parsing;
-  }
+  ~ParsingScope() { xmlSetStructuredErrorFunc(savedContext, savedHandler); }
+  detail::EntityGuardScope guard;
   xmlStructuredErrorFunc savedHandler;
   void* savedContext;
 };
@@ -316,7 +258,7 @@ struct ParsingScope {
 }  // namespace
 
 ParseResult Document::LoadXML(std::string_view bytes) {
-  InstallEntityLoader();
+  detail::InstallEntityGuard();
   auto fail = [this](ParseResult r) {
     Replace(xmlNewDoc(X("1.0")));
     return r;
@@ -372,7 +314,7 @@ ParseResult Document::LoadXML(std::string_view bytes) {
   ctxt->_private = &st;
 
   {
-    ParsingScope scope(ctxt);
+    ParsingScope scope(ctxt, &st.refused);
     xmlParseDocument(ctxt);
   }
 
