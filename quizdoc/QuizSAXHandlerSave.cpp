@@ -11,6 +11,7 @@
 #include <random>
 
 #include "services/DirectoryHelper.h"
+#include "services/StrUtil.h"
 #include "services/Trace.h"
 #include "services/gdiplusimagehelper.h"
 
@@ -228,20 +229,10 @@ std::uint32_t CQuizSAXHandlerSave::AppendUtf16(std::string_view utf8, bool escap
       continue;
     }
     // A multi-byte sequence; a broken one becomes U+FFFD.
-    std::uint32_t cp = 0xFFFD;
-    std::size_t len = 1;
-    const std::size_t left = static_cast<std::size_t>(end - p);
-    auto cont = [&](std::size_t i) { return i < left && (p[i] & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF && cont(1)) {
-      cp = ((c & 0x1F) << 6) | (p[1] & 0x3F);
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
-      const std::uint32_t v = ((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-      if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) cp = v, len = 3;
-    } else if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
-      const std::uint32_t v = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-      if (v >= 0x10000 && v <= 0x10FFFF) cp = v, len = 4;
-    }
+    std::size_t pos = static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(utf8.data()));
+    const std::size_t start = pos;
+    const char32_t cp = str::DecodeUtf8(utf8, pos);
+    const std::size_t len = pos - start;
     if (cp >= 0x10000) {
       const std::uint32_t hi = 0xD800 + ((cp - 0x10000) >> 10), lo = 0xDC00 + ((cp - 0x10000) & 0x3FF);
       o[0] = static_cast<char>(hi & 0xFF), o[1] = static_cast<char>(hi >> 8);

@@ -16,38 +16,14 @@ void CUTF8Writer::PutByte(unsigned char byte) {
 }
 
 void CUTF8Writer::PutCodePoint(char32_t cp) {
-  if (cp < 0x80) {
-    PutByte(static_cast<unsigned char>(cp));
-  } else if (cp < 0x800) {
-    PutByte(static_cast<unsigned char>(0xC0 | (cp >> 6)));
-    PutByte(static_cast<unsigned char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    PutByte(static_cast<unsigned char>(0xE0 | (cp >> 12)));
-    PutByte(static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F)));
-    PutByte(static_cast<unsigned char>(0x80 | (cp & 0x3F)));
-  } else {
-    PutByte(static_cast<unsigned char>(0xF0 | (cp >> 18)));
-    PutByte(static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F)));
-    PutByte(static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F)));
-    PutByte(static_cast<unsigned char>(0x80 | (cp & 0x3F)));
-  }
+  std::string bytes;  // at most four bytes: no allocation
+  str::AppendUtf8(bytes, cp);
+  for (char b : bytes) PutByte(static_cast<unsigned char>(b));
 }
 
 bool CUTF8Writer::WriteString(std::u16string_view text) {
-  const unsigned failuresBefore = m_uFailures;
-  for (std::size_t i = 0; i < text.size() && text[i] != 0; ++i) {
-    const char16_t u = text[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      PutCodePoint(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      PutCodePoint(0xFFFD);
-    } else {
-      PutCodePoint(u);
-    }
-  }
-  Flush();
-  return m_uFailures == failuresBefore;
+  // Up to the first NUL; a surrogate pair is one character, a lone surrogate U+FFFD.
+  return WriteString(str::Utf16ToUtf8(text.substr(0, text.find(u'\0'))));
 }
 
 bool CUTF8Writer::WriteString(std::string_view text) {
