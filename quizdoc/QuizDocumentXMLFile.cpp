@@ -99,6 +99,10 @@ std::uint32_t CQuizDocumentXML::SaveXML(const std::string& csPath, const std::st
     }
     // The text first: nothing is created when the document cannot give it.
     const std::string text = m_pXMLDOM->Xml();
+    if (const std::size_t replaced = m_pXMLDOM->ReplacedCharacters(); replaced > 0) {
+      TRACE(TRACE_WARNING, "CQuizDocumentXML::SaveXML() - %u characters that XML cannot hold are written as U+FFFD",
+            static_cast<unsigned>(replaced));
+    }
 
     CQuizSAXHandlerSave handler(csTempFolder);
     std::uint32_t hr = handler.OpenSaveFile(csPath);

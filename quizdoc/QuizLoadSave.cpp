@@ -36,10 +36,11 @@ bool CanCreateFile(const std::string& csPath) {
 }
 
 // Sets one title item of a document to be saved and reads it back, so that a title the document
-// could not take fails the save instead of being saved empty.
+// could not take fails the save instead of being saved empty. Characters XML cannot hold are
+// stored as U+FFFD.
 bool SetTitleItem(CQuizDocumentXML& quizDoc, const char* csTag, const std::string& csText) {
   quizDoc.SetQuizSummaryItem(csTag, csText);
-  if (quizDoc.GetQuizSummaryItem(csTag) == csText) return true;
+  if (quizDoc.GetQuizSummaryItem(csTag) == xml::ToXmlText(csText)) return true;
   TRACE(TRACE_ERROR, "CQuiz::SaveQuizInCurrentQuizFormat() --- The title item %s could not be set \n", csTag);
   return false;
 }

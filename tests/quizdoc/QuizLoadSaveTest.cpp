@@ -22,6 +22,8 @@
 #include "services/StrUtil.h"
 #include "support/QuizFixtures.h"
 #include "support/TestEnv.h"
+#include "support/TraceCapture.h"
+#include "services/Trace.h"
 
 namespace fs = std::filesystem;
 
@@ -394,14 +396,43 @@ TEST(QuizSave, QuestionThatCannotBeWrittenFailsTheSave) {
   RegisterQuestionClass(Essay, old);
 }
 
-TEST(QuizSave, TitleTheDocumentCannotHoldFailsTheSave) {
-  const fs::path file = NewDir("bad-title") / "quiz.vkt";
-  WriteFileBytes(file, "old content");
-  CQuiz quiz;
-  quiz.SetTeacher(std::string("Mr\0X", 4));
-  EXPECT_FALSE(quiz.SaveQuiz(file.string()));
-  EXPECT_TRUE(quiz.IsModified());
-  EXPECT_EQ(ReadFileBytes(file), "old content");
+TEST(QuizSave, CharactersXmlCannotHoldAreSavedAsReplacementCharacters) {
+  const fs::path file = NewDir("bad-chars") / "quiz.vkt";
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string saved;
+  } cases[] = {
+      {"U+FFFF", "a\xEF\xBF\xBF" "b", "a" + fffd + "b"},
+      {"U+FFFE", "\xEF\xBF\xBE" "b", fffd + "b"},
+      {"NUL", std::string("Mr\0X", 4), "Mr" + fffd + "X"},
+      {"C0 control", "x\x01y", "x" + fffd + "y"},
+      {"lone surrogate", "s\xED\xB0\x80", "s" + fffd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(file, "old content");
+    CQuiz quiz;
+    quiz.SetQuizName(c.text);
+    quiz.SetTeacher(c.text);
+    CQuestionEssay essay(c.text);
+    quiz.AddQuestion(&essay);
+    TraceCapture traces;
+    // Every save succeeds, the first and the later ones.
+    for (int round = 0; round < 2; ++round) {
+      quiz.SetModified(true);
+      ASSERT_TRUE(quiz.SaveQuiz(file.string())) << round;
+      EXPECT_FALSE(quiz.IsModified());
+    }
+    EXPECT_TRUE(traces.Contains(TRACE_WARNING, "CQuizDocumentXML::SaveXML() - 3 characters that XML cannot hold"));
+    CQuiz loaded;
+    ASSERT_TRUE(loaded.LoadQuiz(file.string(), TempFolder(), nullptr));
+    EXPECT_EQ(loaded.GetQuizName(), c.saved);
+    EXPECT_EQ(loaded.GetTeacher(), c.saved);
+    ASSERT_EQ(loaded.GetQuestionCount(), 1);
+    EXPECT_EQ(loaded.GetQuestion(0)->GetText(), c.saved);
+  }
 }
 
 // A multiple-choice question whose element reading fails with an XML error.
