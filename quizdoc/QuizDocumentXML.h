@@ -96,7 +96,8 @@ class CQuizDocumentXML {
   std::uint32_t LoadXML(const std::string& csPath, const std::string& csTempFolder);
   // Writes the document as a version 6.0 quiz file. The old file is replaced only by a complete new
   // one; on failure it is left as it was. Images are embedded only from regular files directly in
-  // csTempFolder; with an empty csTempFolder, from any of this user's document temp folders.
+  // csTempFolder; with an empty csTempFolder, from any of this user's document temp folders. An
+  // image missing from there fails the save.
   std::uint32_t SaveXML(const std::string& csPath, const std::string& csTempFolder = std::string());
   const std::string& GetFileError() const { return m_csFileError; }
 

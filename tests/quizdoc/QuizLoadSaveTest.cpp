@@ -461,3 +461,21 @@ TEST(QuizLoad, FailurePartWayLeavesAnEmptyQuiz) {
 }
 
 }  // namespace
+
+TEST(QuizSave, AnImageGoneFromTheTempFolderFailsTheSave) {
+  const std::string temp = TempFolder();
+  WriteFileBytes(temp + "IMAGE__PIC.jpg", ReadFileBytes(kData / "images/small.jpg"));
+  CQuiz quiz;
+  CQuestionEssay essay(Rtf("Describe rain"));
+  essay.SetImagePath(temp + "IMAGE__PIC.jpg");
+  quiz.AddQuestion(&essay);
+  const fs::path file = NewDir("gone-image") / "quiz.vkt";
+  ASSERT_TRUE(quiz.SaveQuiz(file.string()));
+  const std::string good = ReadFileBytes(file);
+
+  fs::remove(temp + "IMAGE__PIC.jpg");
+  quiz.SetModified(true);
+  EXPECT_FALSE(quiz.SaveQuiz(file.string()));
+  EXPECT_TRUE(quiz.IsModified());
+  EXPECT_EQ(ReadFileBytes(file), good);
+}
