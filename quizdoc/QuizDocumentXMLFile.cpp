@@ -15,6 +15,11 @@ std::uint32_t CQuizDocumentXML::LoadXML(const std::string& csPath, const std::st
     m_csFileError = std::move(why);
     return hr;
   };
+  if (csTempFolder.empty()) {
+    // Embedded images would have nowhere to go, and a later save would lose them.
+    TRACE(TRACE_ERROR, "CQuizDocumentXML::LoadXML() - no temp folder was given for %s", csPath);
+    return fail(QUIZ_E_INVALIDARG, "no temp folder was given for the quiz's images");
+  }
   try {
     xml::sax::Reader reader;
     CQuizSAXHandlerLoad handler(csTempFolder);

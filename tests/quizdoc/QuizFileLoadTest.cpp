@@ -181,13 +181,25 @@ TEST(QuizFileLoad, HostileFilesAreRefusedAndWriteNothingOutsideTheTempFolder) {
   }
 }
 
-TEST(QuizFileLoad, ImageDataIsDroppedWithoutATempFolder) {
+TEST(QuizFileLoad, ImageDataWithoutATempFolderStopsThePass) {
   CQuizSAXHandlerLoad handler("");
   xml::sax::Reader reader;
   reader.SetContentHandler(&handler);
-  ASSERT_EQ(reader.ParseBytes(Utf16File(Quiz("6.0", ImageQuestion("jpg", "AAEC")))), 0u);
-  EXPECT_EQ(handler.GetXMLText().find("Image"), std::string::npos) << handler.GetXMLText();
-  EXPECT_NE(handler.GetXMLText().find("<Text>t</Text></Question>"), std::string::npos);
+  EXPECT_EQ(reader.ParseBytes(Utf16File(Quiz("6.0", ImageQuestion("jpg", "AAEC")))), 0x80070057u);
+  EXPECT_NE(handler.GetErrorText().find("no temp folder"), std::string::npos) << handler.GetErrorText();
+}
+
+TEST(QuizFileLoad, WithoutATempFolderNothingIsLoaded) {
+  const fs::path file = TestScratchDir() / "no-temp.vkt";
+  for (const char* version : {"4.0", "5.0", "6.0"}) {
+    for (const std::string& body : {ImageQuestion("jpg", "AAEC"), std::string()}) {
+      WriteFileBytes(file, Utf16File(Quiz(version, body)));
+      CQuizDocumentXML doc;
+      EXPECT_EQ(doc.LoadXML(file.string(), ""), 0x80070057u) << version;
+      EXPECT_NE(doc.GetFileError().find("no temp folder"), std::string::npos) << version << ": " << doc.GetFileError();
+      EXPECT_EQ(doc.GetXMLDOM(), nullptr) << version;
+    }
+  }
 }
 
 TEST(QuizFileLoad, OldVersionStopsThePassAtTheQuizTag) {
