@@ -116,6 +116,9 @@ TEST(QuizFileLoad, ReadThroughTheHandlerWithoutVersionOrAfterLeadingBlanks) {
       {"blanks before the declaration",
        "   <?xml version=\"1.0\"?><Quiz Version=\"6.0\"><QuestionList>" + ImageQuestion("jpg", "AAEC") +
            "</QuestionList></Quiz>"},
+      {"utf-16 blanks before the declaration",
+       Utf16File(" \r\n\t<?xml version=\"1.0\" encoding=\"UTF-16\"?><Quiz Version=\"6.0\"><QuestionList>" +
+                 ImageQuestion("jpg", "AAEC") + "</QuestionList></Quiz>")},
   };
   for (const Case& c : cases) {
     const std::string temp = TempFolder();
@@ -222,7 +225,9 @@ TEST(QuizFileLoad, SkipWhiteSpacePositionsTheStream) {
       {"utf-16 mark", std::string("\xFF\xFE<\0a\0", 6), 0, std::string("\xFF\xFE<\0", 4)},
       {"blanks", "   <a/>", 0, "<a/>"},
       {"utf-8 mark", "\xEF\xBB\xBF<a/>", 0, "<a/>"},
-      {"mark not before the first <", std::string("\xFF\xFE \0<\0", 6), 0, std::string(" \0<\0", 4)},
+      {"mark not before the first <", std::string("\xFF\xFE \0<\0", 6), 0, std::string("<\0", 2)},
+      {"mark after blanks", std::string("  \xFF\xFE<\0", 6), 0, std::string("\xFF\xFE<\0", 4)},
+      {"mark bytes apart", std::string("\xFF \xFE<", 4), 0, "<"},
       {"no <", "no tags", 0x80070057, ""},
       {"empty", "", 0x80070057, ""},
   };
