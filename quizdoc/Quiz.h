@@ -31,7 +31,8 @@ class CQuiz {
   CQuiz& operator=(const CQuiz&) = delete;
   virtual ~CQuiz();
 
-  // Copies the title fields and every question into pDestination.
+  // Copies the title fields and every question into pDestination, after the questions it holds
+  // (onto this quiz itself: each question once more).
   virtual bool CopyTo(CQuiz* pDestination);
 
   // Writes the quiz as a version 6.0 quiz file; the path must be a quiz file name. On success the
