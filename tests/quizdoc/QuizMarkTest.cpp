@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/xml/Xslt.h"
 #include "questions/Question.h"
 #include "questions/QuestionEssay.h"
+#include "questions/QuestionOrdering.h"
 #include "questions/QuestionStatistics.h"
 #include "questions/XMLHelper.h"
 #include "quizdoc/Quiz.h"
@@ -23,6 +25,11 @@
 
 namespace {
 
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
 
 // A question with one answer ("Q1=2"), worth m_fWorth when the value is m_iCorrect. It writes the
 // value it was given into its element, as the real classes write the student's answer.
@@ -308,4 +315,46 @@ TEST(QuizMarkAndSave, WritesTheResultPageWithTheStudentsTextsAsText) {
   EXPECT_NE(html.find("Quiet &lt;b&gt;streets&lt;/b&gt; &amp; &lt;script&gt;x()&lt;/script&gt;"), std::string::npos);
   for (const char* markup : {"<img", "<b>streets", "<script"})
     EXPECT_EQ(html.find(markup), std::string::npos) << markup;
+}
+
+// The result page agrees with the mark for an Ordering question whose items have gaps between
+// them: places run 1..n over the filled items, and identical items are interchangeable.
+TEST(QuizMarkAndSave, OrderingWithGapsShowsTheMarkedPlaces) {
+  const auto rtf = [](const std::string& text) { return "{\\rtf1\\ansi\\deff0 " + text + "\\par\n}"; };
+  struct Case {
+    const char* name;
+    std::array<const char*, 5> items;
+    const char* answers;
+    const char* mark;
+    std::size_t right;
+    std::size_t wrong;
+    std::vector<std::string> correctPlaces;  // the Correct Order column, item by item
+  } cases[] = {
+      {"in order", {"Lille", "", "Nice", "", ""}, "Q1A=1&Q1C=2&End=1", "2.00/2.00", 2, 0, {"1", "2"}},
+      {"swapped", {"Lille", "", "Nice", "", ""}, "Q1A=2&Q1C=1&End=1", "0.00/2.00", 0, 2, {"1", "2"}},
+      {"twins", {"Metz", "", "Lyon", "", "Metz"}, "Q1A=3&Q1C=2&Q1E=1&End=1", "3.00/3.00", 3, 0, {"1", "2", "3"}},
+  };
+  xml::xslt::SetProgramFolder(MARNIK_PROGRAM_DIR);
+  for (const Case& c : cases) {
+    CQuiz quiz;
+    CQuestionOrdering ordering;
+    ordering.SetText(rtf("Order them"));
+    for (int k = 1; k <= 5; ++k)
+      if (*c.items[static_cast<std::size_t>(k - 1)] != '\0') ordering.SetAnswer(k, rtf(c.items[static_cast<std::size_t>(k - 1)]));
+    ASSERT_TRUE(quiz.AddQuestion(&ordering));
+    const std::string page = (TestScratchDir() / "Quiz_Ordering_Result.htm").string();
+    CQuizMarkResult result;
+    ASSERT_TRUE(quiz.MarkAndSaveQuiz(page, c.answers, &result, nullptr)) << c.name;
+    const std::string html = ReadFileBytes(page);
+    EXPECT_NE(html.find(std::string("<span class=\"student-mark\">") + c.mark + "</span>"), std::string::npos)
+        << c.name;
+    EXPECT_EQ(Count(html, "class=\"verdict right\""), c.right) << c.name;
+    EXPECT_EQ(Count(html, "class=\"verdict wrong\""), c.wrong) << c.name;
+    std::vector<std::string> places;
+    const std::string cell = "<td class=\"correct num\">";
+    for (std::size_t p = html.find(cell); p != std::string::npos; p = html.find(cell, p + 1))
+      places.push_back(html.substr(p + cell.size(), html.find('<', p + cell.size()) - p - cell.size()));
+    EXPECT_EQ(places, c.correctPlaces) << c.name;
+  }
+  xml::xslt::SetProgramFolder("");
 }
