@@ -13,7 +13,10 @@
 #include "platform/xml/Xml.h"
 #include "platform/xml/Xslt.h"
 #include "questions/Question.h"
+#include "questions/QuestionAndAnswer.h"
 #include "questions/QuestionEssay.h"
+#include "questions/QuestionMatching.h"
+#include "questions/QuestionMultipleChoiceStatic.h"
 #include "questions/QuestionOrdering.h"
 #include "questions/QuestionStatistics.h"
 #include "questions/XMLHelper.h"
@@ -24,6 +27,14 @@
 #include "support/TraceCapture.h"
 
 namespace {
+
+// The texts of the root's children named tag.
+std::vector<std::string> RootItems(CQuizDocumentXML& doc, const std::string& tag) {
+  std::vector<std::string> texts;
+  for (const xml::Node& child : doc.GetXMLDOM()->DocumentElement().ChildNodes())
+    if (child.NodeName() == tag) texts.push_back(child.Text());
+  return texts;
+}
 
 std::size_t Count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
@@ -121,14 +132,6 @@ class QuizMarkTest : public ::testing::Test {
   }
 
   static void Populate(CQuiz& quiz, CQuizDocumentXML& doc) { ASSERT_TRUE(quiz.PopulateCQuizDocumentXML(&doc, true)); }
-
-  // The texts of the root's children named tag.
-  static std::vector<std::string> RootItems(CQuizDocumentXML& doc, const std::string& tag) {
-    std::vector<std::string> texts;
-    for (const xml::Node& child : doc.GetXMLDOM()->DocumentElement().ChildNodes())
-      if (child.NodeName() == tag) texts.push_back(child.Text());
-    return texts;
-  }
 
   QuestionClassEntry m_Saved[2];
 };
@@ -357,4 +360,80 @@ TEST(QuizMarkAndSave, OrderingWithGapsShowsTheMarkedPlaces) {
     EXPECT_EQ(places, c.correctPlaces) << c.name;
   }
   xml::xslt::SetProgramFolder("");
+}
+
+// Marking from the document alone: each question's class marks its entries against the answer key
+// the document holds. Q1 static choice (2 right), a blank question, Q3 question and answer
+// (auto-marked), Q4 ordering of items 1 and 3, Q5 matching of two pairs, Q6 essay and Q7 question
+// and answer marked by hand: 6 marks. After the blank question is removed, the questions are found
+// by the numbers the exam page named their fields with.
+TEST(QuizDocumentMarkQuiz, MarksEveryQuestionFromTheDocument) {
+  const auto rtf = [](const std::string& text) { return "{\\rtf1\\ansi\\deff0 " + text + "\\par\n}"; };
+  CQuiz quiz;
+  const CQuestionMultipleChoiceStatic q1(rtf("Capital of France?"), rtf("Lyon"), rtf("Paris"), rtf("Nice"), "", "", 2);
+  const CQuestionUndefined blank;
+  const CQuestionAndAnswer q3(rtf("Capital of Italy?"), 1, "Rome", "", "");
+  const CQuestionOrdering q4(rtf("North to south"), rtf("Lille"), "", rtf("Nice"), "", "", false, 1, 1.0f);
+  const CQuestionMatching q5(rtf("Capitals"), {rtf("France"), rtf("Italy"), "", "", ""},
+                             {rtf("Paris"), rtf("Rome"), "", "", ""}, false, 1, 1.0f);
+  const CQuestionEssay q6(rtf("Describe"));
+  const CQuestionAndAnswer q7(rtf("Discuss"), 0, "", "", "");
+  for (const CQuestionBase* q : std::initializer_list<const CQuestionBase*>{&q1, &blank, &q3, &q4, &q5, &q6, &q7})
+    ASSERT_TRUE(quiz.AddQuestion(q));
+
+  struct Case {
+    const char* name;
+    std::string answers;
+    float startScore;  // the record is added to
+    const char* mark;
+    std::vector<std::string> typed;  // the StudentAnswers written into Q3 and Q7
+  } cases[] = {
+      {"all right", "Q1=2&Q3=ROME&Q4A=1&Q4C=2&Q5A=1&Q5B=2&Q6=Mild&Q7=x&StudentName=Al&End=1", 0.0f, "6.00/6.00",
+       {"ROME", "x"}},
+      {"one match right", "Q1=1&Q3=Roma&Q4A=2&Q4C=1&Q5A=1&Q5B=1&End=1", 0.0f, "1.00/6.00", {"Roma"}},
+      {"added to the record", "Q1=2&End=1", 1.0f, "2.00/7.00", {}},
+      {"nothing answered", "", 0.0f, "0.00/6.00", {}},
+  };
+  for (const Case& c : cases) {
+    CQuizDocumentXML doc;
+    ASSERT_TRUE(quiz.PopulateCQuizDocumentXML(&doc, false));
+    CQuizMarkResult result;
+    result.m_csStudentName = "Zoë";
+    result.m_fScore = c.startScore;
+    result.m_fPossibleMarks = c.startScore;
+    ASSERT_TRUE(doc.MarkQuiz(c.answers, &result)) << c.name;
+    EXPECT_EQ(doc.GetNumberofQuestions(), 6) << c.name;
+    EXPECT_EQ(RootItems(doc, "StudentName"), std::vector<std::string>{"Zoë"}) << c.name;
+    EXPECT_EQ(RootItems(doc, "StudentMark"), std::vector<std::string>{c.mark}) << c.name;
+    std::vector<std::string> typed;
+    for (const xml::Node& n : doc.GetXMLDOM()->GetElementsByTagName("StudentAnswer"))
+      if (n.ParentNode().NodeName() == "QuestionAndAnswer") typed.push_back(n.Text());
+    EXPECT_EQ(typed, c.typed) << c.name;
+
+    // Marking the document again replaces the student items.
+    CQuizMarkResult again;
+    ASSERT_TRUE(doc.MarkQuiz(c.answers, &again)) << c.name;
+    EXPECT_EQ(RootItems(doc, "StudentMark").size(), 1u) << c.name;
+  }
+
+  CQuizMarkResult result;
+  EXPECT_FALSE(CQuizDocumentXML().MarkQuiz("Q1=2&", &result));
+  CQuizDocumentXML doc;
+  ASSERT_TRUE(quiz.PopulateCQuizDocumentXML(&doc, false));
+  EXPECT_FALSE(doc.MarkQuiz("Q1=2&", nullptr));
+}
+
+// A quiz of blank questions only is worth nothing.
+TEST(QuizDocumentMarkQuiz, BlankQuestionsOnlyGiveNoMarks) {
+  CQuiz quiz;
+  const CQuestionUndefined blank;
+  ASSERT_TRUE(quiz.AddQuestion(&blank));
+  CQuizDocumentXML doc;
+  ASSERT_TRUE(quiz.PopulateCQuizDocumentXML(&doc, false));
+  CQuizMarkResult result;
+  ASSERT_TRUE(doc.MarkQuiz("Q1=1&", &result));
+  EXPECT_EQ(doc.GetNumberofQuestions(), 0);
+  const auto marks = doc.GetXMLDOM()->GetElementsByTagName("StudentMark");
+  ASSERT_EQ(marks.Length(), 1);
+  EXPECT_EQ(marks.Item(0).Text(), "0.0/0.0");
 }
