@@ -94,7 +94,7 @@ class CQuizDocumentXML {
   // (Mark) and, when it counts the question, its mark and its worth (GetTotalMarks) are added to
   // *pResult; the record's name and the mark text become the student items. A question's entries
   // are those of its Number, which the exam page names its fields by, also where the questions
-  // were shuffled or blank ones removed. False for a null record or no document.
+  // were reordered or blank ones removed. False for a null record or no document.
   bool MarkQuiz(const std::string& csAnswers, CQuizMarkResult* pResult);
 
   // Quiz files (QuizDocumentXMLFile.cpp). Results are HRESULT codes: 0 on success, a code with the
