@@ -24,7 +24,8 @@ std::string TimeBytes(std::uint32_t t) {
 class LockFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = TestScratchDir() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir = TestScratchDir() / "lockfile" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir);  // a run before this one in the same process (--gtest_repeat)
     fs::create_directories(dir);
     quiz = (dir / "quiz.vkt").string();
     lock = quiz + "~";
