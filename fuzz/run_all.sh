@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target in $1 for $2 seconds each, with its seed corpus from fuzz/corpus/<target>.
+# A finding (crash-*, leak-*, timeout-*, oom-*) is written into that corpus folder, where it is kept
+# and replayed by make test.
 set -euo pipefail
 dir=$(cd "$1" && pwd); secs=${2:-30}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,11 +13,11 @@ for t in "$dir"/fuzz_*; do
   [ -x "$t" ] || continue
   name=$(basename "$t")
   work=$scratch/corpus-$name; mkdir -p "$work"
-  seeds=()
-  [ -d "$here/corpus/$name" ] && seeds=("$here/corpus/$name")
+  mkdir -p "$here/corpus/$name"
+  seeds=("$here/corpus/$name")
   echo "fuzz: $name for ${secs}s"
   if ! (cd "$scratch" && "$t" -max_total_time="$secs" -rss_limit_mb=2048 -timeout=10 -max_len=65536 \
-          -print_final_stats=0 "$work" "${seeds[@]}" > "$scratch/$name.log" 2>&1); then
+          -print_final_stats=0 -artifact_prefix="$here/corpus/$name/" "$work" "${seeds[@]}" > "$scratch/$name.log" 2>&1); then
     tail -n 60 "$scratch/$name.log"; status=1
   else
     grep -E '^(#[0-9]+ *DONE|Done)' "$scratch/$name.log" | tail -n 1 || true
