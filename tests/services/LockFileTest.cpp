@@ -249,8 +249,8 @@ TEST_F(LockFileTest, ExpiryIsMoreThanSixtySecondsOldOrMoreThanAnHourAhead) {
     CLockFile::LockTime lockTime;
     bool bExpired;
   } cases[] = {
-      {kNow, false},        {kNow - 60, false},       {kNow - 61, true},        {kNow + 100, false},
-      {kNow + 3600, false}, {kNow + 3601, true},      {0xFFFFFFF0, true},       {0x7FFFFFFF, true},
+      {kNow, false},        {kNow - 60, false},  {kNow - 61, true},  {kNow + 100, false},
+      {kNow + 3600, false}, {kNow + 3601, true}, {0xFFFFFFF0, true}, {0x7FFFFFFF, true},
   };
   for (const Case& c : cases) EXPECT_EQ(editorA.IsExpired(c.lockTime, kNow), c.bExpired) << c.lockTime;
 }
