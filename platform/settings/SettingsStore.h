@@ -37,7 +37,7 @@ struct KeyFileGroup {
 };
 
 // Parses key-file text (for data files such as language packs). False when it is not UTF-8, not a
-// key file, or a value has a bad escape; out then holds nothing.
+// key file; out then holds nothing.
 bool ParseKeyFile(const std::string& csData, std::vector<KeyFileGroup>& out);
 
 class CSettingsFile {
