@@ -179,9 +179,10 @@ bool CPellowenDoc::OnSaveDocument(const std::string& csPath) {
     TRACE(TRACE_ERROR, "CPellowenDoc::OnSaveDocument() - saving %s failed; the quiz is kept as it was \n", csPath);
     return false;
   }
-  m_bHoldUpdates = true;
-  RemoveInvalidQuestions(false);
-  m_bHoldUpdates = false;
+  {
+    UpdateHold hold(*this);
+    RemoveInvalidQuestions(false);
+  }
   m_pQuiz->SetModified(false);
   SetModifiedFlag(false);
   UpdateAllViews(nullptr);

@@ -210,6 +210,16 @@ class CPellowenDoc {
   void SetTextInNode(xml::Node node, const std::string& csText);
 
  private:
+  // Holds the views' updates for its life (nested holds allowed).
+  struct UpdateHold {
+    explicit UpdateHold(CPellowenDoc& doc) : m_doc(doc), m_bWasHeld(doc.m_bHoldUpdates) { doc.m_bHoldUpdates = true; }
+    ~UpdateHold() { m_doc.m_bHoldUpdates = m_bWasHeld; }
+    UpdateHold(const UpdateHold&) = delete;
+    UpdateHold& operator=(const UpdateHold&) = delete;
+    CPellowenDoc& m_doc;
+    bool m_bWasHeld;
+  };
+
   bool EmptyTempFolder();
   std::string LoadFailureReason(const std::string& csPath, const CFileException& fileException) const;
   void ReportError(const std::string& csText) const;

@@ -147,24 +147,25 @@ bool CPellowenDoc::Import(const std::string& csTagged) {
   }
   if (entries.size() < 4) entries.resize(4);
 
-  // The views are told once, when the whole quiz is in.
-  m_bHoldUpdates = true;
-  DeleteContents();
-  SetQuizName(entries[0]);
-  SetClass(entries[1]);
-  SetTeacher(entries[2]);
-  SetQuizInstructions(entries[3]);
-  AddQuestions(static_cast<int>(entries.size()) - 3);
-  int k = 0;
-  for (std::size_t i = 4; i < entries.size(); ++i, ++k) {
-    CIFSRTFXMLConverter converter(entries[i]);
-    converter.Parse();
-    if (!SetQuestionXMLAtIndex(k, DisassembleTaggedQuestion(converter))) SetQuestionXMLAtIndex(k, kInvalidImportXML);
+  {
+    // The views are told once, when the whole quiz is in.
+    UpdateHold hold(*this);
+    DeleteContents();
+    SetQuizName(entries[0]);
+    SetClass(entries[1]);
+    SetTeacher(entries[2]);
+    SetQuizInstructions(entries[3]);
+    AddQuestions(static_cast<int>(entries.size()) - 3);
+    int k = 0;
+    for (std::size_t i = 4; i < entries.size(); ++i, ++k) {
+      CIFSRTFXMLConverter converter(entries[i]);
+      converter.Parse();
+      if (!SetQuestionXMLAtIndex(k, DisassembleTaggedQuestion(converter))) SetQuestionXMLAtIndex(k, kInvalidImportXML);
+    }
+    // An imported quiz has no file yet: Save must ask for a name, never write over the last file.
+    SetPathName(std::string(), false);
+    SetTitle(LoadStringWithDefault(IDS_UNTITLED, "Untitled"));
   }
-  // An imported quiz has no file yet: Save must ask for a name, never write over the last file.
-  SetPathName(std::string(), false);
-  SetTitle(LoadStringWithDefault(IDS_UNTITLED, "Untitled"));
-  m_bHoldUpdates = false;
   UpdateAllViews(nullptr);
   return true;
 }

@@ -89,6 +89,9 @@ TEST(PellowenDocConvert, BlankOrUnreadableQuestionGivesUndefInBothForms) {
   std::string rtf;
   doc.ConvertXMLToIFS(cases[0], rtf, nullptr);
   EXPECT_EQ(rtf, "<UNDEF>");
+  std::string xml;
+  doc.ConvertIFSToXML(xml, "<Q>A question without a type tag");
+  EXPECT_EQ(xml, "<UNDEF>");
 }
 
 TEST(PellowenDocConvert, QuestionTagNeverGoesInsideTheRtfHeaderWhenPardIsMissing) {

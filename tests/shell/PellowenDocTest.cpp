@@ -300,6 +300,15 @@ TEST_F(SaveFixture, InvalidQuestionsBoxDecides) {
   }
 }
 
+TEST_F(SaveFixture, InvalidQuestionsWithAViewAndNothingToAskWriteNothing) {
+  doc.SetPrompts(nullptr);
+  Fill(doc, {&bad1, &good});
+  const fs::path file = NewDir("invalid-no-prompts") / "q.vkt";
+  EXPECT_FALSE(doc.OnSaveDocument(file.string()));
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(doc.GetQuestionCount(true), 2);
+}
+
 TEST_F(SaveFixture, FailedSaveKeepsTheInvalidQuestions) {
   Fill(doc, {&bad1, &good, &blank});
   doc.SetQuizModified(true);
