@@ -33,12 +33,15 @@ class CQuiz {
 
   // Copies the title fields and every question into pDestination.
   virtual bool CopyTo(CQuiz* pDestination);
+  // SaveQuiz and its writing step with images embedded only from regular files directly in
+  // csTempFolder (the document's own folder); the one-argument forms, which pass an empty folder,
+  // take them from any of this user's document temp folders.
+  virtual bool SaveQuiz(const std::string& csPath, const std::string& csTempFolder);
+  virtual bool SaveQuizInCurrentQuizFormat(const std::string& csPath, const std::string& csTempFolder);
 
   // Writes the quiz as a version 6.0 quiz file; the path must be a quiz file name. On success the
-  // quiz is not modified; on failure the old file and the modified flag stay as they were. Images
-  // are embedded only from regular files directly in csTempFolder (the document's own folder);
-  // with an empty folder, from any of this user's document temp folders.
-  virtual bool SaveQuiz(const std::string& csPath, const std::string& csTempFolder = std::string());
+  // quiz is not modified; on failure the old file and the modified flag stay as they were.
+  virtual bool SaveQuiz(const std::string& csPath);
   // Replaces the quiz's content with the file's (any supported version). On failure the quiz is
   // left empty. pException (may be null) receives the file error's cause, system error and name.
   virtual bool LoadQuiz(const std::string& csPath, const std::string& csTempFolder, CFileException* pException);
@@ -102,8 +105,7 @@ class CQuiz {
   // pException (may be null) receives the cause when the file cannot be opened or read.
   virtual bool LoadQuizVersionThree(const std::string& csPath, CFileException* pException = nullptr);
   // The writing step of SaveQuiz.
-  virtual bool SaveQuizInCurrentQuizFormat(const std::string& csPath,
-                                           const std::string& csTempFolder = std::string());
+  virtual bool SaveQuizInCurrentQuizFormat(const std::string& csPath);
 
   // Marks the answers into a new document of the quiz (HTML texts) and writes it as the marked
   // result page (page type 1) at csResponsePath. pStatistics may be null.

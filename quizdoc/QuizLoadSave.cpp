@@ -157,6 +157,8 @@ bool CQuiz::LoadQuizVersionThree(const std::string& csPath, CFileException* pExc
   return true;
 }
 
+bool CQuiz::SaveQuiz(const std::string& csPath) { return SaveQuiz(csPath, std::string()); }
+
 bool CQuiz::SaveQuiz(const std::string& csPath, const std::string& csTempFolder) {
   if (csPath.empty()) return false;
   if (!FormatInterpreter::IsQuizFileName(csPath)) return false;
@@ -165,6 +167,10 @@ bool CQuiz::SaveQuiz(const std::string& csPath, const std::string& csTempFolder)
     return false;
   }
   return SaveQuizInCurrentQuizFormat(csPath, csTempFolder);
+}
+
+bool CQuiz::SaveQuizInCurrentQuizFormat(const std::string& csPath) {
+  return SaveQuizInCurrentQuizFormat(csPath, std::string());
 }
 
 bool CQuiz::SaveQuizInCurrentQuizFormat(const std::string& csPath, const std::string& csTempFolder) {

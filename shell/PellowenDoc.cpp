@@ -247,8 +247,10 @@ void CPellowenDoc::SetPathName(const std::string& csPath, bool bAddToMRU) {
 
 // --- the quiz ----------------------------------------------------------------------------------
 
-std::string CPellowenDoc::LoadFailureReason(const std::string& csPath, const CFileException& fileException) const {
+std::string CPellowenDoc::LoadFailureReason(const std::string& csPath, const CFileException& fileException,
+                                            const std::string& csLoadReason) const {
   if (!HasTempFolder()) return "the document's temp folder could not be made";
+  if (!csLoadReason.empty()) return csLoadReason;
   if (fileException.m_cause != CFileException::none)
     return FormatInterpreter::GetFileExceptionCauseText(fileException.m_cause);
   switch (FormatInterpreter::GetFileFormatOfQuiz(csPath, nullptr)) {
@@ -265,6 +267,7 @@ bool CPellowenDoc::LoadQuizFile(const std::string& csPath, bool bShowError) {
   try {
     bool bLoaded = false;
     CFileException fileException;
+    std::string csLoadReason;
     if (m_pQuiz && HasTempFolder()) {
       if (!EmptyTempFolder()) TRACE(TRACE_WARNING, "CPellowenDoc::LoadQuizFile() - the temp folder was not emptied \n");
       bLoaded = m_pQuiz->LoadQuiz(csPath, m_csTempFolder, &fileException);
@@ -273,7 +276,7 @@ bool CPellowenDoc::LoadQuizFile(const std::string& csPath, bool bShowError) {
       SetModifiedFlag(false);
       return true;
     }
-    const std::string reason = LoadFailureReason(csPath, fileException);
+    const std::string reason = LoadFailureReason(csPath, fileException, csLoadReason);
     TRACE(TRACE_ERROR, "Load Quiz failed with %s (%s) \n", reason, csPath);
     OnNewDocument();
     UpdateAllViews(nullptr);

@@ -221,7 +221,10 @@ class CPellowenDoc {
   };
 
   bool EmptyTempFolder();
-  std::string LoadFailureReason(const std::string& csPath, const CFileException& fileException) const;
+  // Why a load failed: csLoadReason (what the quiz's load said) first, else the file error's cause,
+  // else what the file's format tells.
+  std::string LoadFailureReason(const std::string& csPath, const CFileException& fileException,
+                                const std::string& csLoadReason) const;
   void ReportError(const std::string& csText) const;
   bool SaveThroughPrompt();
   void SetTitleField(const std::string& csText, std::string (CQuiz::*get)() const,
