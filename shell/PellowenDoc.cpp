@@ -55,8 +55,7 @@ void RemoveInvalid(CQuiz& quiz, bool bRemoveBlankLast, Remove remove) {
   while (i < quiz.GetQuestionCount()) {
     CQuestionBase* pQuestion = quiz.GetQuestion(i);
     const bool bLast = i == quiz.GetQuestionCount() - 1;
-    if (pQuestion != nullptr &&
-        (pQuestion->IsComplete() || (bLast && pQuestion->IsBlank() && !bRemoveBlankLast))) {
+    if (pQuestion != nullptr && (pQuestion->IsComplete() || (bLast && pQuestion->IsBlank() && !bRemoveBlankLast))) {
       ++i;
       continue;
     }
@@ -155,8 +154,8 @@ bool CPellowenDoc::OnSaveDocument(const std::string& csPath) {
         IDS_INVALID_QUESTIONS_TEXT,
         "WARNING! Your quiz contains invalid questions.  Either the question is blank, the question type has not "
         "been selected or all the answers are blank.");
-    const std::string first = LoadStringWithDefault(IDS_INVALID_QUESTIONS_CONTINUE,
-                                                    "Continue Save, Discard Invalid Questions");
+    const std::string first =
+        LoadStringWithDefault(IDS_INVALID_QUESTIONS_CONTINUE, "Continue Save, Discard Invalid Questions");
     const std::string second = LoadStringWithDefault(IDS_INVALID_QUESTIONS_CANCEL, "Cancel");
     // Only the first button goes on: the second, Esc and the close box all cancel.
     if (m_pPrompts->ShowCustomMessageBox(caption, text, first, second, CDocumentPrompts::kIconWarning) !=
@@ -215,22 +214,18 @@ bool CPellowenDoc::SaveModified() {
     return false;
   }
   switch (m_pPrompts->AskSaveChanges(prompt)) {
-    case CDocumentPrompts::kNo:
-      return true;
+    case CDocumentPrompts::kNo: return true;
     case CDocumentPrompts::kYes:
       if (SaveThroughPrompt()) return true;
       TRACE(TRACE_WARNING, "CPellowenDoc::SaveModified() - the quiz was not saved; it stays open \n");
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
 bool CPellowenDoc::IsModified() const { return m_pQuiz && m_pQuiz->IsModified(); }
 
-void CPellowenDoc::DeleteContents() {
-  EmptyDocument();
-}
+void CPellowenDoc::DeleteContents() { EmptyDocument(); }
 
 void CPellowenDoc::OnCloseDocument() {
   TRACE(TRACE_INFO, "CPellowenDoc::OnCloseDocument() \n");
@@ -254,12 +249,9 @@ std::string CPellowenDoc::LoadFailureReason(const std::string& csPath, const CFi
   if (fileException.m_cause != CFileException::none)
     return FormatInterpreter::GetFileExceptionCauseText(fileException.m_cause);
   switch (FormatInterpreter::GetFileFormatOfQuiz(csPath, nullptr)) {
-    case FormatHTML:
-      return "the file is an HTML page, not a quiz file";
-    case FormatUnknown:
-      return "the file is not a quiz file";
-    default:
-      return "the file's content could not be read as a quiz";
+    case FormatHTML: return "the file is an HTML page, not a quiz file";
+    case FormatUnknown: return "the file is not a quiz file";
+    default: return "the file's content could not be read as a quiz";
   }
 }
 
@@ -294,7 +286,8 @@ bool CPellowenDoc::LoadQuizFile(const std::string& csPath, bool bShowError) {
 bool CPellowenDoc::SaveQuiz(const std::string& csPath) {
   if (!m_pQuiz) return false;
   if (!HasTempFolder()) {
-    const std::string fallback = "Unable to save the quiz file '%s' because the document's temp folder could not be made.";
+    const std::string fallback =
+        "Unable to save the quiz file '%s' because the document's temp folder could not be made.";
     ReportError(fmt::sprintf(fallback, csPath));
     return false;
   }
@@ -316,8 +309,8 @@ void CPellowenDoc::AddQuestion(int iPosition, bool bUpdate) {
     const int count = m_pQuiz->GetQuestionCount();
     if (iPosition >= 0 && iPosition < count) m_pQuiz->MoveQuestion(count - 1, iPosition);
   } catch (const std::bad_alloc& e) {
-    TRACE(TRACE_ERROR,
-          "CPellowenDoc::AddQuestion() - caught memory exception while adding new question. (%s)", e.what());
+    TRACE(TRACE_ERROR, "CPellowenDoc::AddQuestion() - caught memory exception while adding new question. (%s)",
+          e.what());
     return;
   }
   if (bUpdate) UpdateAllViews(nullptr);
@@ -458,14 +451,10 @@ bool CPellowenDoc::SetQuestionImage(const image::Image& picture, std::string& cs
 std::string CPellowenDoc::GetHTMLFilePath(int iHTMLType) const {
   if (!HasTempFolder()) return {};
   switch (iHTMLType) {
-    case kPageExam:
-      return m_csTempFolder + "Quiz_Exam.htm";
-    case kPagePrint:
-      return m_csTempFolder + "Quiz_Print.htm";
-    case kPagePreview:
-      return m_csTempFolder + "Quiz_Preview.htm";
-    default:
-      return {};
+    case kPageExam: return m_csTempFolder + "Quiz_Exam.htm";
+    case kPagePrint: return m_csTempFolder + "Quiz_Print.htm";
+    case kPagePreview: return m_csTempFolder + "Quiz_Preview.htm";
+    default: return {};
   }
 }
 

@@ -55,8 +55,8 @@ TEST(PellowenDocConvert, MultipleChoiceToTaggedText) {
   doc.ConvertXMLToIFS(XmlOf(q), rtf, &plain);
   EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;
   EXPECT_TRUE(str::EndsWith(rtf, "}\\pard\\par")) << rtf;
-  const long long q0 = str::Find(plain, "<Q>"), multi = str::Find(plain, "<MULTI>"),
-                  a = str::Find(plain, "<A>"), c = str::Find(plain, "<C>");
+  const long long q0 = str::Find(plain, "<Q>"), multi = str::Find(plain, "<MULTI>"), a = str::Find(plain, "<A>"),
+                  c = str::Find(plain, "<C>");
   EXPECT_EQ(q0, 0) << plain;
   EXPECT_TRUE(q0 < multi && multi < a && a < c) << plain;
   EXPECT_TRUE(Contains(plain, "<Q>Which city is the capital of Italy?<MULTI>")) << plain;
@@ -143,8 +143,8 @@ TEST(PellowenDocConvert, StoredXmlOfAnUnknownTypeIsAnUndefinedQuestion) {
   CountingObserver view;
   doc.AddObserver(&view);
   doc.AddQuestion(-1, false);
-  ASSERT_TRUE(doc.SetQuestionXMLAtIndex(0, "<Question Type=\"Riddle\"><Text>" + WrapInDefaultHeader("why") +
-                                               "</Text><Riddle/></Question>"));
+  ASSERT_TRUE(doc.SetQuestionXMLAtIndex(
+      0, "<Question Type=\"Riddle\"><Text>" + WrapInDefaultHeader("why") + "</Text><Riddle/></Question>"));
   EXPECT_EQ(doc.GetQuestion(0)->GetType(), Undefined);
   EXPECT_EQ(QuestionTextPlain(doc, 0), "why");
   EXPECT_EQ(view.updates, 1);
@@ -208,8 +208,9 @@ TEST(PellowenDocImport, TaggedTextFileReplacesTheQuizAndClearsThePath) {
 
 TEST(PellowenDocImport, EntryThatMakesNoQuestionBecomesTheRedInvalidQuestion) {
   CPellowenDoc doc;
-  ASSERT_TRUE(doc.Import("<Quiz>\n<Title>T\n<Class>C\n<Teacher>Te\n<Instructions>I\n"
-                         "<Q>Ok?<ESSAY>\n<Q>No type here\n"));
+  ASSERT_TRUE(
+      doc.Import("<Quiz>\n<Title>T\n<Class>C\n<Teacher>Te\n<Instructions>I\n"
+                 "<Q>Ok?<ESSAY>\n<Q>No type here\n"));
   ASSERT_EQ(doc.GetQuestionCount(true), 3);
   EXPECT_EQ(doc.GetQuestion(0)->GetType(), Essay);
   EXPECT_EQ(doc.GetQuestion(1)->GetType(), Undefined);

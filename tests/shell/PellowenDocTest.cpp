@@ -592,16 +592,20 @@ TEST(PellowenDocPages, PagePathsByType) {
   CPellowenDoc doc;
   const std::string folder = doc.GetTempFolder();
   const std::pair<int, std::string> cases[] = {
-      {0, folder + "Quiz_Exam.htm"}, {1, ""}, {2, folder + "Quiz_Print.htm"},
+      {0, folder + "Quiz_Exam.htm"},    {1, ""}, {2, folder + "Quiz_Print.htm"},
       {3, folder + "Quiz_Preview.htm"}, {4, ""}, {-1, ""}};
   for (const auto& [type, path] : cases) EXPECT_EQ(doc.GetHTMLFilePath(type), path) << type;
 }
 
 TEST(PellowenDocMisc, TagsByTypeNameAndMarkingWithoutAPath) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"MultipleChoiceRandom", "<MULTI>"}, {"MultipleChoiceStatic", "<MULTI>"}, {"QuestionAndAnswer", "<QANDA>"},
-      {"Ordering", "<ORDER>"},           {"Matching", "<MATCH>"},             {"Essay", "<ESSAY>"},
-      {"essay", "<UNDEF>"},              {"", "<UNDEF>"}};
+  const std::pair<const char*, const char*> cases[] = {{"MultipleChoiceRandom", "<MULTI>"},
+                                                       {"MultipleChoiceStatic", "<MULTI>"},
+                                                       {"QuestionAndAnswer", "<QANDA>"},
+                                                       {"Ordering", "<ORDER>"},
+                                                       {"Matching", "<MATCH>"},
+                                                       {"Essay", "<ESSAY>"},
+                                                       {"essay", "<UNDEF>"},
+                                                       {"", "<UNDEF>"}};
   for (const auto& [name, tag] : cases) EXPECT_EQ(CPellowenDoc::GetIFSTagFromTypeName(name), tag) << name;
 
   TraceCapture traces;
