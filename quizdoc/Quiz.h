@@ -34,6 +34,11 @@ class CQuiz {
   // Copies the title fields and every question into pDestination, after the questions it holds
   // (onto this quiz itself: each question once more).
   virtual bool CopyTo(CQuiz* pDestination);
+  // SaveQuiz and its writing step with images embedded only from regular files directly in
+  // csTempFolder (the document's own folder); the one-argument forms, which pass an empty folder,
+  // take them from any of this user's document temp folders.
+  virtual bool SaveQuiz(const std::string& csPath, const std::string& csTempFolder);
+  virtual bool SaveQuizInCurrentQuizFormat(const std::string& csPath, const std::string& csTempFolder);
 
   // Writes the quiz as a version 6.0 quiz file; the path must be a quiz file name. On success the
   // quiz is not modified; on failure the old file and the modified flag stay as they were.

@@ -194,17 +194,23 @@ bool CQuiz::LoadQuizVersionThree(const std::string& csPath, CFileException* pExc
   return true;
 }
 
-bool CQuiz::SaveQuiz(const std::string& csPath) {
+bool CQuiz::SaveQuiz(const std::string& csPath) { return SaveQuiz(csPath, std::string()); }
+
+bool CQuiz::SaveQuiz(const std::string& csPath, const std::string& csTempFolder) {
   if (csPath.empty()) return false;
   if (!FormatInterpreter::IsQuizFileName(csPath)) return false;
   if (!CanCreateFile(csPath)) {
     TRACE(TRACE_ERROR, "CQuiz::SaveQuiz() - Couldn't create file at '%s'.", csPath);
     return false;
   }
-  return SaveQuizInCurrentQuizFormat(csPath);
+  return SaveQuizInCurrentQuizFormat(csPath, csTempFolder);
 }
 
 bool CQuiz::SaveQuizInCurrentQuizFormat(const std::string& csPath) {
+  return SaveQuizInCurrentQuizFormat(csPath, std::string());
+}
+
+bool CQuiz::SaveQuizInCurrentQuizFormat(const std::string& csPath, const std::string& csTempFolder) {
   if (csPath.empty()) return false;
   try {
     CQuizDocumentXML quizDoc;
@@ -217,7 +223,7 @@ bool CQuiz::SaveQuizInCurrentQuizFormat(const std::string& csPath) {
         !SetTitleItem(quizDoc, "Teacher", GetTeacher())) {
       return false;
     }
-    const std::uint32_t hr = quizDoc.SaveXML(csPath);
+    const std::uint32_t hr = quizDoc.SaveXML(csPath, csTempFolder);
     if (Failed(hr)) {
       TRACE(TRACE_ERROR, "CQuiz::SaveQuizInCurrentQuizFormat() --- SaveXML failed 0x%x (%s) \n", hr,
             quizDoc.GetFileError());
