@@ -262,7 +262,7 @@ bool CPellowenDoc::LoadQuizFile(const std::string& csPath, bool bShowError) {
     std::string csLoadReason;
     if (m_pQuiz && HasTempFolder()) {
       if (!EmptyTempFolder()) TRACE(TRACE_WARNING, "CPellowenDoc::LoadQuizFile() - the temp folder was not emptied \n");
-      bLoaded = m_pQuiz->LoadQuiz(csPath, m_csTempFolder, &fileException);
+      bLoaded = m_pQuiz->LoadQuiz(csPath, m_csTempFolder, &fileException, &csLoadReason);
     }
     if (bLoaded) {
       SetModifiedFlag(false);

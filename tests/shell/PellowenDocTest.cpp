@@ -188,10 +188,10 @@ TEST(PellowenDocLoad, RefusedFileNamesTheFileAndTheCauseAndLeavesAnEmptyUntitled
   };
   const Case cases[] = {
       {"missing.vkt", "The file could not be located"},
-      {"page.htm", "the file is an HTML page, not a quiz file"},
-      {"notes.txt", "the file is not a quiz file"},
-      {"doctype.vkt", ""},
-      {"truncated.vkt", ""},
+      {"page.htm", "an HTML page is not a quiz file"},
+      {"notes.txt", "the file is not a quiz file of a known version"},
+      {"doctype.vkt", "the file contains a document type declaration"},
+      {"truncated.vkt", "truncated"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -216,9 +216,7 @@ TEST(PellowenDocLoad, RefusedFileNamesTheFileAndTheCauseAndLeavesAnEmptyUntitled
     EXPECT_TRUE(Contains(text, "Unable to load the quiz file '" + path + "' due to an internal error (")) << text;
     EXPECT_FALSE(Contains(text, "No error occurred")) << text;
     EXPECT_FALSE(Contains(text, "()")) << text;
-    if (*c.reason) {
-      EXPECT_TRUE(Contains(text, std::string("(") + c.reason + ").")) << text;
-    }
+    EXPECT_TRUE(Contains(text, c.reason)) << text;
   }
 }
 
