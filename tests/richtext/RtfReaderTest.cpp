@@ -304,3 +304,12 @@ TEST(RtfReader, KeepsTheNumbersOfNumberedLists) {
 }
 
 }  // namespace
+
+TEST(RtfPlainText, NoCharacterThatXmlCannotHold) {
+  rtf::Document d;
+  d.paragraphs.resize(2);
+  d.paragraphs[0].runs.push_back(rtf::Run{"a\xEF\xBF\xBF\x01\tb\vc", {}});
+  d.paragraphs[1].runs.push_back(rtf::Run{"\xED\xA0\x80\xEF\xBF\xBD\r\n", {}});
+  EXPECT_EQ(rtf::ToPlainText(d), "a\xEF\xBF\xBD\xEF\xBF\xBD\tb\r\nc\r\n"
+                                 "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\r\n");
+}
