@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <wx/font.h>
+#include <wx/fontenum.h>
 #include <wx/window.h>
 
 namespace marnik::dlu {
@@ -40,6 +42,15 @@ double DisplayScale() {
   GdkScreen* screen = gdk_screen_get_default();
   const double dpi = screen ? gdk_screen_get_resolution(screen) : -1.0;
   return dpi > 0 ? dpi / 96.0 : 1.0;
+}
+
+wxFont DialogFont(double scale) {
+  static const wxString face = [] {
+    for (const char* name : {"Tahoma", "Liberation Sans"})
+      if (wxFontEnumerator::IsValidFacename(name)) return wxString(name);
+    return wxString("Sans");
+  }();
+  return wxFont(wxFontInfo(8.0 * (scale > 0 ? scale : 1.0)).FaceName(face));
 }
 
 wxWindow* Place(wxWindow* w, const DluRect& r, double scale) {

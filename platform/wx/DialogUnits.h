@@ -4,6 +4,7 @@
 // templates' own conversion does: width = x(left + cx) - x(left), each edge rounded half away from 0.
 #pragma once
 
+class wxFont;
 class wxWindow;
 
 namespace marnik::dlu {
@@ -40,6 +41,9 @@ PixelRect ToPixels(const DluRect& r, double scale = 1.0);
 
 // The display scale: the desktop's font resolution over 96 dpi (1.0 when it is not known).
 double DisplayScale();
+// The templates' font, Tahoma 8 points times the scale; where Tahoma is not installed, the
+// Arial-metric Liberation Sans (the narrowest common match), else the desktop's sans-serif font.
+wxFont DialogFont(double scale);
 // Moves and sizes a window to a template rectangle of its parent; returns the window.
 wxWindow* Place(wxWindow* w, const DluRect& r, double scale);
 
