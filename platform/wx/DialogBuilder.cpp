@@ -63,4 +63,54 @@ std::vector<wxWindow*> BuildDialogControls(wxWindow* parent, const std::vector<D
   return out;
 }
 
+bool FromTemplate(const res::DialogControl& in, DialogControl& out) {
+  std::string cls;
+  for (char c : in.className) cls.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+  out = DialogControl{};
+  if (cls == "BUTTON") {
+    switch (in.style & 0xF) {
+      case res::BS_DEFPUSHBUTTON: out.kind = ControlKind::DefaultButton; break;
+      case res::BS_CHECKBOX:
+      case res::BS_AUTOCHECKBOX: out.kind = ControlKind::CheckBox; break;
+      case res::BS_RADIOBUTTON:
+      case res::BS_AUTORADIOBUTTON: out.kind = ControlKind::RadioButton; break;
+      case res::BS_GROUPBOX: out.kind = ControlKind::GroupBox; break;
+      default: out.kind = ControlKind::Button; break;
+    }
+  } else if (cls == "EDIT") {
+    out.kind = ControlKind::Edit;
+    if (in.style & res::ES_MULTILINE) out.style |= wxTE_MULTILINE;
+    if (in.style & res::ES_READONLY) out.style |= wxTE_READONLY;
+  } else if (cls == "STATIC") {
+    out.kind = ControlKind::Static;
+  } else if (cls == "COMBOBOX") {
+    out.kind = ControlKind::ComboBox;
+  } else if (cls.rfind("RICHEDIT", 0) == 0) {
+    out.kind = ControlKind::RichEdit;
+    if (!(in.style & res::ES_MULTILINE)) out.fieldStyle = RichField::kSingleLine;
+    if (in.style & res::ES_READONLY) out.style |= wxTE_READONLY;
+  } else {
+    return false;
+  }
+  out.id = in.id;
+  out.text = in.text;
+  out.rect = DluRect{in.x, in.y, in.w, in.h};
+  out.visible = (in.style & res::WS_VISIBLE) != 0;
+  out.enabled = (in.style & res::WS_DISABLED) == 0;
+  out.groupStart = (in.style & res::WS_GROUP) != 0;
+  return true;
+}
+
+std::vector<wxWindow*> BuildDialogControls(wxWindow* parent, const res::DialogTemplate& dialog, double scale) {
+  std::vector<DialogControl> controls;
+  for (const res::DialogControl& c : dialog.controls) {
+    DialogControl d;
+    if (FromTemplate(c, d))
+      controls.push_back(std::move(d));
+    else
+      TRACE(TRACE_INFO, "BuildDialogControls() - control %d of class %s is not built here\n", c.id, c.className);
+  }
+  return BuildDialogControls(parent, controls, scale);
+}
+
 }  // namespace marnik::dlu

@@ -1,13 +1,13 @@
 // Builds the controls of a dialog template on a parent window, each placed with the fixed
 // dialog-unit base (DialogUnits.h) times the display scale. The description below is the builder's
-// own: the template tables of resources/ are turned into it by one adapter function per table
-// type (the adapter point; the tables keep their own types).
+// own; FromTemplate turns a control of the resource tables (resources/ResourceTypes.h) into it.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/wx/DialogUnits.h"
+#include "resources/ResourceTypes.h"
 
 class wxWindow;
 
@@ -27,6 +27,13 @@ struct DialogControl {
   int fieldStyle = 0;       // RichField styles of a rich edit
   long style = 0;           // further wx style bits
 };
+
+// A template control by its class and styles: BUTTON (push, default, check box, radio button,
+// group box), EDIT, STATIC, COMBOBOX, and RICHEDIT* (a RichField, one line without ES_MULTILINE);
+// WS_VISIBLE, WS_DISABLED and WS_GROUP. Another class gives false.
+bool FromTemplate(const res::DialogControl& in, DialogControl& out);
+// The controls of a template that FromTemplate knows, built in its order.
+std::vector<wxWindow*> BuildDialogControls(wxWindow* parent, const res::DialogTemplate& dialog, double scale);
 
 // Creates the controls in table order (the tab order), in the templates' font (DialogFont);
 // returns them, owned by parent.

@@ -66,4 +66,32 @@ TEST(GuiSupport, TemplateControlsArePlacedInDialogUnits) {
   EXPECT_TRUE(marnik::dlu::BuildDialogControls(nullptr, table, scale).empty());
 }
 
+TEST(GuiSupport, ResourceTemplateControlsMapByClassAndStyle) {
+  res::DialogControl in;
+  in.id = 1040;
+  in.className = "Button";
+  in.text = "Mark Automatically";
+  in.x = 62, in.y = 3, in.w = 76, in.h = 10;
+  in.style = res::WS_CHILD | res::WS_VISIBLE | res::WS_TABSTOP | res::BS_AUTOCHECKBOX;
+  marnik::dlu::DialogControl out;
+  ASSERT_TRUE(marnik::dlu::FromTemplate(in, out));
+  EXPECT_EQ(out.kind, ControlKind::CheckBox);
+  EXPECT_EQ(out.rect, (DluRect{62, 3, 76, 10}));
+  EXPECT_TRUE(out.visible);
+  EXPECT_TRUE(out.enabled);
+  in.className = "RICHEDIT20W";
+  in.style = res::WS_CHILD | res::WS_DISABLED | res::WS_GROUP;
+  ASSERT_TRUE(marnik::dlu::FromTemplate(in, out));
+  EXPECT_EQ(out.kind, ControlKind::RichEdit);
+  EXPECT_EQ(out.fieldStyle, RichField::kSingleLine);
+  EXPECT_FALSE(out.visible);
+  EXPECT_FALSE(out.enabled);
+  EXPECT_TRUE(out.groupStart);
+  in.style |= res::ES_MULTILINE;
+  ASSERT_TRUE(marnik::dlu::FromTemplate(in, out));
+  EXPECT_EQ(out.fieldStyle, RichField::kRichText);
+  in.className = "msctls_trackbar32";
+  EXPECT_FALSE(marnik::dlu::FromTemplate(in, out));
+}
+
 }  // namespace
