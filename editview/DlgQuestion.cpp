@@ -19,6 +19,16 @@
 #include "services/StringTable.h"
 #include "services/Trace.h"
 
+#if __has_include("editview/DlgMultipleChoiceStatic.h")
+#include "editview/DlgEssay.h"
+#include "editview/DlgMatching.h"
+#include "editview/DlgMultipleChoiceRandom.h"
+#include "editview/DlgMultipleChoiceStatic.h"
+#include "editview/DlgOrdering.h"
+#include "editview/DlgQuestionAndAnswer.h"
+#define MARNIK_HAVE_ANSWER_EDITORS 1
+#endif
+
 namespace {
 
 // Key flags of a press, as the view's drag code reads them.
@@ -48,8 +58,34 @@ constexpr TypeItem kTypeItems[QUESTION_TYPE_COUNT] = {
 };
 constexpr const char* kSelectQuestionType = "Select Question Type";
 
+// The answer editor of a type, created as a child window of the question dialog.
+CDlgAnswerBase* DefaultAnswerEditor(int iType, int iDialogID, wxWindow* pParent) {
+#ifdef MARNIK_HAVE_ANSWER_EDITORS
+  CDlgAnswerBase* pDlg = nullptr;
+  switch (iType) {
+    case MultipleChoiceRandom: pDlg = new CDlgMultipleChoiceRandom(iDialogID); break;
+    case MultipleChoiceStatic: pDlg = new CDlgMultipleChoiceStatic(iDialogID); break;
+    case QuestionAndAnswer: pDlg = new CDlgQuestionAndAnswer(iDialogID); break;
+    case Ordering: pDlg = new CDlgOrdering(iDialogID); break;
+    case Matching: pDlg = new CDlgMatching(iDialogID); break;
+    case Essay: pDlg = new CDlgEssay(iDialogID); break;
+    default: return nullptr;
+  }
+  if (!pDlg->Create(pParent)) {
+    delete pDlg;  // never shown: no window owns it
+    return nullptr;
+  }
+  return pDlg;
+#else
+  (void)iType;
+  (void)iDialogID;
+  (void)pParent;
+  return nullptr;
+#endif
+}
+
 CDlgQuestion::AnswerEditorFactory& Factory() {
-  static CDlgQuestion::AnswerEditorFactory f;
+  static CDlgQuestion::AnswerEditorFactory f = DefaultAnswerEditor;
   return f;
 }
 
@@ -178,7 +214,9 @@ std::vector<wxPoint> GripperDots(bool bSelected) {
 
 // ---------------------------------------------------------------------------------------------------
 
-void CDlgQuestion::SetAnswerEditorFactory(AnswerEditorFactory factory) { Factory() = std::move(factory); }
+void CDlgQuestion::SetAnswerEditorFactory(AnswerEditorFactory factory) {
+  Factory() = factory ? std::move(factory) : AnswerEditorFactory(DefaultAnswerEditor);
+}
 
 void CDlgQuestion::SetDropAnswersPrompt(DropAnswersPrompt prompt) {
   Prompt() = prompt ? std::move(prompt) : DropAnswersPrompt(DefaultDropAnswersPrompt);
@@ -239,8 +277,15 @@ bool CDlgQuestion::Create(wxWindow* pParent) {
     const std::vector<wxWindow*> built = marnik::dlu::BuildDialogControls(pWnd, std::vector{d}, scale);
     if (built.empty()) continue;
     if (c.id == IDC_QUESTION_TEXT) m_ctrlQuestionText = dynamic_cast<RichField*>(built[0]);
-    if (c.id == IDC_QUESTION_TYPE) m_ctrlType = dynamic_cast<wxChoice*>(built[0]);
-    if (c.id == IDC_QUESTION_NUMBER) m_ctrlNumber = dynamic_cast<wxStaticText*>(built[0]);
+    if (c.id == IDC_QUESTION_TYPE) {
+      // A combo box template's height is that of its dropped list; the box itself keeps its own.
+      m_ctrlType = dynamic_cast<wxChoice*>(built[0]);
+      if (m_ctrlType) m_ctrlType->SetSize(r.width, m_ctrlType->GetBestSize().GetHeight());
+    }
+    if (c.id == IDC_QUESTION_NUMBER) {
+      m_ctrlNumber = dynamic_cast<wxStaticText*>(built[0]);
+      if (m_ctrlNumber) m_ctrlNumber->SetWindowStyle(m_ctrlNumber->GetWindowStyle() | wxST_NO_AUTORESIZE);
+    }
   }
   if (!m_ctrlQuestionText || !m_ctrlType || !m_ctrlThumbnail || !m_ctrlNumber) {
     TRACE(TRACE_ERROR, "CDialog::OnCreate() Failed \n");

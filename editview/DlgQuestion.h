@@ -56,6 +56,7 @@ std::vector<wxPoint> GripperDots(bool bSelected);
 class CDlgQuestion {
  public:
   // Makes the answer editor of a type (0 to 5) as a window child of parent; null when none is made.
+  // The default makes the six answer editors; setting an empty factory restores it.
   using AnswerEditorFactory = std::function<CDlgAnswerBase*(int iType, int iDialogID, wxWindow* pParent)>;
   // Asks the teacher whether answers may be dropped by a type switch; true to go on.
   using DropAnswersPrompt = std::function<bool(wxWindow* pParent)>;

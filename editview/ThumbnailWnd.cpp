@@ -18,6 +18,15 @@ namespace {
 
 constexpr unsigned int IDS_NO_IMAGE = 144;
 
+// Sends one of the thumbnail's requests (both arguments 0) to the parent; true when it was handled.
+bool SendToParent(wxWindow* pFrom, wxEventType type) {
+  wxWindow* pParent = pFrom->GetParent();
+  if (!pParent) return false;
+  wxCommandEvent e(type, pFrom->GetId());
+  e.SetEventObject(pFrom);
+  return pParent->GetEventHandler()->ProcessEvent(e);
+}
+
 // An image of the image layer as a wx bitmap with its alpha channel.
 wxBitmap ToBitmap(const image::Image& img, int width, int height) {
   if (img.IsEmpty() || width <= 0 || height <= 0) return wxBitmap();
@@ -119,7 +128,7 @@ void CThumbnailWnd::OnPaint(wxPaintEvent&) {
 
 void CThumbnailWnd::OnLButtonDblClk(wxMouseEvent& event) {
   TRACE(TRACE_INFO, "CThumbnailWnd::OnLButtonDblClk() \n");
-  if (!wxr::SendEditorEvent(GetParent(), wxr::EVT_QUESTION_ADD_IMAGE, 0, 0))
+  if (!SendToParent(this, wxr::EVT_QUESTION_ADD_IMAGE))
     TRACE(TRACE_INFO, "Unable to deliver Add Image to parent \n");
   event.Skip();
 }
@@ -130,7 +139,7 @@ void CThumbnailWnd::OnLButtonDown(wxMouseEvent& event) {
     return;
   }
   // The press starts an image drag and is not passed on.
-  wxr::SendEditorEvent(GetParent(), wxr::EVT_IMAGE_BEGIN_DRAG, 0, 0);
+  SendToParent(this, wxr::EVT_IMAGE_BEGIN_DRAG);
 }
 
 // ---------------------------------------------------------------------------------------------------

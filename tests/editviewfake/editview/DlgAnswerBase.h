@@ -12,10 +12,10 @@ class CQuestionBase;
 
 class CDlgAnswerBase : public wxPanel {
  public:
-  CDlgAnswerBase(int iDialogID, unsigned int nTemplateId, wxWindow* /*pParent*/ = nullptr)
-      : m_iDialogID(iDialogID), m_nTemplateId(nTemplateId) {}
+  CDlgAnswerBase(int iDialogID, unsigned int nTemplateId) : m_iDialogID(iDialogID), m_nTemplateId(nTemplateId) {}
   // The window as a child of the question dialog.
-  virtual bool Create(wxWindow* pParent) { return wxPanel::Create(pParent, wxID_ANY); }
+  using wxPanel::Create;
+  bool Create(wxWindow* pParent) { return wxPanel::Create(pParent, wxID_ANY); }
 
   virtual void GetAnswerData(CQuestionBase* pQuestion) = 0;
   virtual void UpdateAnswerDlg(CQuestionBase* pQuestion) = 0;
@@ -27,7 +27,7 @@ class CDlgAnswerBase : public wxPanel {
   virtual RichField* GetFocusedRichEdit() { return nullptr; }
   virtual RichField* GetCurrentRichEditCtrl() { return nullptr; }
   virtual void PasteIntoField() {}
-  virtual bool ApplyFormating(unsigned long value, int type, RichCharFormat&) {
+  virtual bool ApplyFormating(unsigned long value, int type, const RichCharFormat&) {
     RichField* f = GetFocusedRichEdit();
     return type != 3 && f && f->ToggleFormat(value, type);
   }
@@ -40,10 +40,10 @@ class CDlgAnswerBase : public wxPanel {
   }
   virtual bool CanFormat() { return GetFocusedRichEdit() != nullptr; }
   virtual bool IsFormatSet(unsigned long value, int type) { return ::IsFormatSet(GetFocusedRichEdit(), value, type); }
-  virtual bool IsModified() { return m_bModified; }
+  virtual bool IsModified() const { return m_bModified; }
   virtual void SetModified(bool b) { m_bModified = b; }
   virtual void SetUpdating(bool b) { m_bUpdating = b; }
-  virtual bool IsUpdating() { return m_bUpdating; }
+  virtual bool IsUpdating() const { return m_bUpdating; }
   void NextField() {
     wxWindow* f = wxWindow::FindFocus();
     if (f && f != GetLastControl()) Navigate(wxNavigationKeyEvent::IsForward);
