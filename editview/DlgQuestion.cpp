@@ -141,6 +141,26 @@ std::unique_ptr<CQuestionBase> CarryAnswers(const CQuestionBase* pFrom, int iToT
   return nullptr;
 }
 
+// The type box at the height of the template's one-line box: the theme's button padding trimmed.
+void AddCompactStyle(GtkWidget* widget, gpointer provider) {
+  if (GTK_IS_BUTTON(widget))
+    gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), AddCompactStyle, provider);
+}
+
+void MakeCompact(wxChoice* pChoice) {
+  GtkWidget* combo = pChoice ? static_cast<GtkWidget*>(pChoice->GetHandle()) : nullptr;
+  if (!combo) return;
+  static GtkCssProvider* provider = [] {
+    GtkCssProvider* p = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(p, "button { min-height: 0; padding-top: 1px; padding-bottom: 1px; }", -1, nullptr);
+    return p;
+  }();
+  AddCompactStyle(combo, provider);
+  pChoice->InvalidateBestSize();
+}
+
 // The selection marker's picture: a blue arrow pointing at the question.
 wxBitmap MarkerBitmap() {
   wxBitmap bmp(16, 16, 24);
@@ -280,7 +300,10 @@ bool CDlgQuestion::Create(wxWindow* pParent) {
     if (c.id == IDC_QUESTION_TYPE) {
       // A combo box template's height is that of its dropped list; the box itself keeps its own.
       m_ctrlType = dynamic_cast<wxChoice*>(built[0]);
-      if (m_ctrlType) m_ctrlType->SetSize(r.width, m_ctrlType->GetBestSize().GetHeight());
+      // The theme's style applies when the box is first laid out, so the size is the one-line
+      // box's own (14 units), not the best size measured now.
+      MakeCompact(m_ctrlType.get());
+      if (m_ctrlType) m_ctrlType->SetSize(r.width, marnik::dlu::ToPixelsY(14, scale));
     }
     if (c.id == IDC_QUESTION_NUMBER) {
       m_ctrlNumber = dynamic_cast<wxStaticText*>(built[0]);

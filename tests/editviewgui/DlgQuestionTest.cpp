@@ -10,6 +10,8 @@
 
 #include <fstream>
 
+#include <gtk/gtk.h>
+
 #include <wx/frame.h>
 #include <wx/settings.h>
 #include <wx/panel.h>
@@ -152,7 +154,10 @@ TEST_F(DlgQuestionTest, LaidOutFromTheTemplateInDialogUnits) {
     const marnik::dlu::PixelRect p = marnik::dlu::ToPixels(c.r, scale);
     EXPECT_EQ(c.w->GetRect(), wxRect(p.x, p.y, p.width, p.height)) << c.w->GetId();
   }
-  EXPECT_EQ(dlg.GetTypeCtrl()->GetPosition(), wxPoint(marnik::dlu::ToPixelsX(85, scale), marnik::dlu::ToPixelsY(42, scale)));
+  const wxRect type = dlg.GetTypeCtrl()->GetRect();
+  EXPECT_EQ(type.GetPosition(), wxPoint(marnik::dlu::ToPixelsX(85, scale), marnik::dlu::ToPixelsY(42, scale)));
+  EXPECT_EQ(type.GetWidth(), marnik::dlu::ToPixelsX(172, scale));
+  EXPECT_LE(type.GetBottom(), dlg.GetQuestionAreaHeight() - 1) << "the type box stays in the question area";
   // The seven types at their code positions, "Select Question Type" shown.
   const char* items[] = {"Multiple Choice (Random Answer Order)", "Multiple Choice (Static Answer Order)",
                          "Question and Answer", "Ordering", "Matching", "Essay", "Select Question Type"};
@@ -169,6 +174,10 @@ TEST_F(DlgQuestionTest, LaidOutFromTheTemplateInDialogUnits) {
   Layout();
   const wxImage img = Shot("DlgQuestion_Empty");
   EXPECT_FALSE(marnik::gui::IsBlankImage(img));
+  // The box as drawn: one line, inside the question area.
+  GtkAllocation a;
+  gtk_widget_get_allocation(static_cast<GtkWidget*>(dlg.GetTypeCtrl()->GetHandle()), &a);
+  EXPECT_LE(a.height, marnik::dlu::ToPixelsY(14, scale));
 }
 
 TEST_F(DlgQuestionTest, FillWritesOnlyWhatDiffersAndReadsBack) {
