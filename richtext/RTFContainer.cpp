@@ -32,7 +32,10 @@ bool ConvertRTFToHTMLCached(std::string& html, const std::string& rtf) {
   if (converter.GetHTML().empty()) {
     // Not RTF, or nothing in it: the text itself, made safe for a page.
     html.clear();
-    AppendHTMLEscaped(html, rtf);
+    if (rtf::IsXmlSafeText(rtf))
+      AppendHTMLEscaped(html, rtf);
+    else
+      AppendHTMLEscaped(html, rtf::XmlSafeText(rtf));
     return true;
   }
   converter.TakeHTML(html);
@@ -167,7 +170,7 @@ void AppendFaceName(std::string& out, std::string_view face) {
       if (c >= 0x20) AppendHTMLEscaped(out, face.substr(i, 1));
       ++i;
     } else {
-      AppendCharRef(out, static_cast<std::uint32_t>(str::DecodeUtf8(face, i)));
+      AppendCharRef(out, static_cast<std::uint32_t>(rtf::XmlSafeChar(str::DecodeUtf8(face, i))));
     }
   }
 }
@@ -386,11 +389,11 @@ class ElementBuilder {
         else if (c == '>') buffer += "&gt;";
         else if (c == '"') buffer += "&quot;";
         else if (c == '\r' || c == '\n') buffer += static_cast<char>(c);
-        else if (c != 0) AppendCharRef(buffer, c);
+        else if (c != 0) AppendCharRef(buffer, 0xFFFD);  // XML cannot hold other controls
         ++i;
       } else {
         if (m_bBulletPending) AddBullet(buffer);
-        const char32_t cp = str::DecodeUtf8(text, i);
+        const char32_t cp = rtf::XmlSafeChar(str::DecodeUtf8(text, i));
         AppendCharRef(buffer, static_cast<std::uint32_t>(cp));
       }
     }
