@@ -2,6 +2,7 @@
 # make test   install missing packages, build, run every test (ctest)
 # make fuzz   build the fuzz targets with clang and run each for FUZZ_TIME seconds
 # make bench  build the benchmarks (release) and run them
+# make run    build and start the editor (FILE=quiz.vkt opens a file)
 
 PACKAGES   := $(shell grep -v '^\s*\#' debian-packages.txt | tr '\n' ' ')
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -9,7 +10,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_TIME  ?= 30
 BUILD      := build
 
-.PHONY: all deps configure build test fuzz bench clean
+.PHONY: all deps configure build test run fuzz bench clean
 
 all: build
 
@@ -33,6 +34,11 @@ build: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-label-summary -j $(JOBS)
+
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target marnik marnik_xslt
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then echo "make run: no display (DISPLAY is not set), the editor cannot start"; exit 0; fi
+	cd $(BUILD)/bin && ASAN_OPTIONS=detect_leaks=0 ./marnik $(if $(FILE),"$(abspath $(FILE))")
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARNIK_FUZZ=ON

@@ -36,6 +36,8 @@ std::string CInterimQuizView::GetCountText() const {
   return std::to_string(n) + (n == 1 ? " question" : " questions");
 }
 
+std::string CInterimQuizView::GetShownTitle() const { return m_pTitle->GetLabel().utf8_string(); }
+
 void CInterimQuizView::OnInitialUpdate() { OnUpdate(nullptr, 0); }
 
 void CInterimQuizView::OnUpdate(CShellObserver*, long) {

@@ -24,6 +24,8 @@ class CInterimQuizView : public wxPanel, public CFrameView, public CShellObserve
   int GetViewID() const { return m_iViewID; }
   std::string GetTitleText() const;
   std::string GetCountText() const;
+  // What the panel shows now.
+  std::string GetShownTitle() const;
 
   // The factory of app/ for one view id.
   static FrameViewFactory Factory(int iViewID);

@@ -271,7 +271,7 @@ void CMainFrame::OnHelpIndex() { HtmlHelp(0, CHelpLauncher::HH_DISPLAY_TOC); }
 
 void CMainFrame::OnHelp() {
   for (wxWindow* pTop : wxTopLevelWindows) {
-    auto* pDialog = wxDynamicCast(pTop, wxDialog);
+    auto* pDialog = dynamic_cast<wxDialog*>(pTop);
     if (pTop != this && pDialog && pDialog->IsShown() && (pDialog->IsModal() || pDialog->IsActive())) {
       wxCommandEvent* pEvent = new wxCommandEvent(wxEVT_MENU, wxr::ID_DIALOG_HELP);
       wxQueueEvent(pDialog, pEvent);

@@ -120,10 +120,10 @@ bool CPellowenApp::InitInstance(const std::vector<std::string>& args) {
 
 int CPellowenApp::ExitInstance() {
   wxr::GetCommandRouter().Unregister(this);
+  // The frame and its views observe the document: they go first.
   if (m_pMainFrame) {
-    CMainFrame* pFrame = m_pMainFrame;
-    m_pMainFrame = nullptr;
-    pFrame->Destroy();
+    if (!wxPendingDelete.Member(m_pMainFrame.get())) m_pMainFrame->Destroy();
+    for (int i = 0; i < 10 && m_pMainFrame && wxTheApp; ++i) wxTheApp->ProcessIdle();
   }
   if (m_pDocument) m_pDocument->SetPrompts(nullptr);
   m_pDocument.reset();
