@@ -363,6 +363,9 @@ CCustomMessageBox::CCustomMessageBox(wxWindow* pParent, const std::string& csCap
     const wxRect r = rect(layout.buttons[b]);
     auto* pButton = new wxButton(this, kIds[b], W(label), r.GetPosition(), r.GetSize());
     pButton->SetMinSize(r.GetSize());
+    // Two-line labels are centred, as on a multi-line push button.
+    if (GtkWidget* pChild = gtk_bin_get_child(GTK_BIN(pButton->GetHandle())); pChild && GTK_IS_LABEL(pChild))
+      gtk_label_set_justify(GTK_LABEL(pChild), GTK_JUSTIFY_CENTER);
     if (!pFirst) pFirst = pButton;
   }
   if (pFirst) {
