@@ -133,6 +133,18 @@ class CCustomFileDlg : public wxFileDialog {
     return wxFileDialog::ShowModal();
   }
 
+  // The chosen path: the chooser's own once it was on screen; a chooser answered without being
+  // shown (by a test's modal hook) gives the path set on it.
+  bool Show(bool bShow = true) override {
+    if (bShow) m_bShown = true;
+    return wxFileDialog::Show(bShow);
+  }
+  void SetPath(const wxString& path) override {
+    m_setPath = path;
+    wxFileDialog::SetPath(path);
+  }
+  wxString GetChosenPath() const { return m_bShown ? GetPath() : m_setPath; }
+
  private:
   // The OK button shows the caller's text.
   void OnInitDone() {
@@ -147,6 +159,8 @@ class CCustomFileDlg : public wxFileDialog {
 
   std::string m_csOKText;
   int m_nHelpID;
+  wxString m_setPath;
+  bool m_bShown = false;
 };
 
 wxArtID IconArt(int iIconId) {
@@ -235,7 +249,7 @@ int GetFileNameFromUser(std::string& csPath, std::string& csFileName, bool bOpen
     CCustomFileDlg dlg(title, okText, bOpen, filter, pParent, helpId);
     result = dlg.ShowModal() == wxID_OK ? IDOK : IDCANCEL;
     if (result != IDOK) break;
-    const QuizFileChoice choice = ApplyQuizFileRules(U(dlg.GetPath()), extension);
+    const QuizFileChoice choice = ApplyQuizFileRules(U(dlg.GetChosenPath()), extension);
     if (choice.bRefused) {
       ShowMessageBox(pParent,
                      LoadStringWithDefault(IDS_QUIZ_FILENAME_HASH,

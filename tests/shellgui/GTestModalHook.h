@@ -18,6 +18,11 @@ class GTestModalHook : public wxTestingModalHook {
       : wxTestingModalHook(file, line, func) {}
 
  protected:
+  // An unexpected dialog is answered with Cancel instead of being shown (it would wait for a user).
+  int Enter(wxDialog* dlg) override {
+    const int rc = wxTestingModalHook::Enter(dlg);
+    return rc == wxID_NONE ? wxID_CANCEL : rc;
+  }
   void ReportFailure(const wxString& msg) override { ADD_FAILURE() << msg.utf8_str(); }
 };
 
