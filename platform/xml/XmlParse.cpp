@@ -54,6 +54,9 @@ bool AllXmlSpace(const xmlChar* s, std::size_t n) {
   return true;
 }
 
+// Text runs of at least this many bytes become their node's content without a copy.
+constexpr std::size_t kHandOverText = 64 * 1024;
+
 // Turns the gathered text run into one text node under the current element.
 void FlushText(void* ctx) {
   ParseState& st = State(ctx);
@@ -70,15 +73,27 @@ void FlushText(void* ctx) {
     xmlStopParser(ctxt);
     return;
   }
-  xmlChar* content = st.text;
-  if (st.textCap > st.textLen + 1 + 4096) {
-    if (auto* shrunk = static_cast<xmlChar*>(xmlRealloc(content, st.textLen + 1))) content = shrunk;
+  // The node keeps exactly its text: a short run is copied and the buffer kept for the next one,
+  // a long run takes the buffer itself, cut to its size.
+  xmlChar* content = nullptr;
+  if (st.textLen < kHandOverText) {
+    content = xmlStrndup(st.text, static_cast<int>(st.textLen));
+    st.textLen = 0;
+  } else {
+    content = static_cast<xmlChar*>(xmlRealloc(st.text, st.textLen + 1));
+    if (content == nullptr) content = st.text;
+    content[st.textLen] = 0;
+    st.text = nullptr;
+    st.textLen = st.textCap = 0;
   }
-  content[st.textLen] = 0;
+  if (content == nullptr) {
+    xmlFreeNode(node);
+    st.outOfMemory = true;
+    xmlStopParser(ctxt);
+    return;
+  }
   node->content = content;
   node->line = static_cast<unsigned short>(ctxt->input ? std::min(ctxt->input->line, 65535) : 0);
-  st.text = nullptr;
-  st.textLen = st.textCap = 0;
   node->parent = parent;
   node->prev = parent->last;
   if (parent->last != nullptr) {
