@@ -249,6 +249,21 @@ bool Utf16ToUtf8(std::string_view b, bool bigEndian, std::string& out) {
   return decoder.Decode(reinterpret_cast<const unsigned char*>(b.data()), b.size(), out) && decoder.Complete();
 }
 
+// The text handed to libxml2 piece by piece.
+struct MemoryReader {
+  std::string_view rest;
+};
+
+int ReadMemory(void* context, char* buffer, int len) {
+  auto* reader = static_cast<MemoryReader*>(context);
+  const std::size_t n = std::min(reader->rest.size(), static_cast<std::size_t>(len > 0 ? len : 0));
+  std::memcpy(buffer, reader->rest.data(), n);
+  reader->rest.remove_prefix(n);
+  return static_cast<int>(n);
+}
+
+int CloseMemory(void*) { return 0; }
+
 ParseResult Failure(std::uint32_t code, std::string reason, int line = 0) {
   ParseResult r;
   r.code = code;
@@ -297,7 +312,10 @@ ParseResult Document::LoadXML(std::string_view bytes) {
   }
   if (text.empty()) return fail(Failure(XML_E_PARSE, "the text is empty"));
 
-  xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
+  // Read through a callback, so libxml2 keeps a window of the text instead of a whole copy.
+  MemoryReader reader{text};
+  xmlParserCtxtPtr ctxt =
+      xmlCreateIOParserCtxt(nullptr, nullptr, ReadMemory, CloseMemory, &reader, XML_CHAR_ENCODING_NONE);
   if (ctxt == nullptr) return fail(Failure(XML_E_FAIL, "out of memory"));
   xmlCtxtUseOptions(ctxt, options);
 
