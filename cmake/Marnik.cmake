@@ -46,3 +46,18 @@ function(marnik_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
+
+# marnik_wx_target(): the imported target wx::wx (wxWidgets 3.2, GTK 3) with its include folders, definitions
+# and flags, for every target that uses wxWidgets (webview added when the components list asks for it).
+function(marnik_wx_target)
+  if(TARGET wx::wx)
+    return()
+  endif()
+  find_package(wxWidgets 3.2 REQUIRED COMPONENTS ${ARGN} core base)
+  add_library(wx::wx INTERFACE IMPORTED GLOBAL)
+  target_include_directories(wx::wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(wx::wx INTERFACE ${wxWidgets_DEFINITIONS})
+  separate_arguments(_wx_flags UNIX_COMMAND "${wxWidgets_CXX_FLAGS}")
+  target_compile_options(wx::wx INTERFACE ${_wx_flags})
+  target_link_libraries(wx::wx INTERFACE ${wxWidgets_LIBRARIES})
+endfunction()

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                 (static_cast<std::uint32_t>(data[3]) << 24));
   Check(lockFile.GetLockTime(g_quiz) == expected);
   const bool bLocked = lockFile.IsFileLocked(g_quiz);
-  Check(bLocked == (expected != 0 && kNow - expected <= 60));
+  Check(bLocked == (expected != 0 && kNow - expected <= 60 && expected - kNow <= 3600));
   if (size <= 4) {
     // Lock-shaped: the lock-file name works as well as the quiz path. A longer file under a name
     // ending in "~" counts as a quiz of its own.

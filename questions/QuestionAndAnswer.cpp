@@ -1,7 +1,9 @@
 #include "questions/QuestionAndAnswer.h"
 
 #include <fmt/printf.h>
+#include <glib.h>
 
+#include <string_view>
 #include <vector>
 
 #include "questions/QuestionStatistics.h"
@@ -17,10 +19,28 @@ namespace {
 
 constexpr const char* kTypeName = "QuestionAndAnswer";
 
-// An answer as the typed answers are compared with it at marking: without spaces, lower case.
+// Text as UTF-8 put through a GLib conversion (invalid bytes first become U+FFFD, which the
+// conversions require).
+template <typename Convert>
+std::string ConvertedUtf8(std::string_view text, Convert convert) {
+  gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  gchar* converted = convert(valid, -1);
+  std::string out(converted != nullptr ? converted : "");
+  g_free(converted);
+  g_free(valid);
+  return out;
+}
+
+// Unicode case folding: two texts that differ only in case ("Étoile", "étoile") fold alike.
+std::string CaseFolded(std::string_view text) { return ConvertedUtf8(text, g_utf8_casefold); }
+
+// Unicode lower case, as the student's answer is written into the marked question.
+std::string LowerCased(std::string_view text) { return ConvertedUtf8(text, g_utf8_strdown); }
+
+// An answer as the typed answers are compared with it at marking: without spaces, case folded.
 std::string Normalised(std::string text) {
   std::erase(text, ' ');
-  return str::ToLowerAscii(text);
+  return CaseFolded(text);
 }
 
 // The paragraph breaks that end an answer line in the tagged text are no part of the answer.
@@ -244,12 +264,13 @@ bool CQuestionAndAnswer::SetStudentAnswer(xml::Node pQuestionNode, const std::st
   }
   std::string csValue = GetAnswerEntryValue(csAnswer);
   DecodeURLEscapes(csValue);
-  csValue = str::ToLowerAscii(csValue);
+  csValue = LowerCased(csValue);
   const bool bAuto = m_iAutoMark != 0;
   float fScore = 0.0f;
   if (bAuto) {
+    const std::string csTyped = CaseFolded(csValue);
     for (int k = 1; k <= kAnswerCount; ++k) {
-      if (str::ToLowerAscii(m_Answers.Get(k)) == csValue) {
+      if (CaseFolded(m_Answers.Get(k)) == csTyped) {
         fScore = 1.0f;
         break;
       }

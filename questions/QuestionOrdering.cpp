@@ -2,6 +2,8 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "questions/QuestionStatistics.h"
@@ -197,18 +199,42 @@ bool CQuestionOrdering::GetAnswers(xml::Document* pXMLDom, int iQNum) {
 }
 
 float CQuestionOrdering::Mark(int iQNum, bool* pbCounted, const std::string& csAnswers, xml::Document* pXMLDom) {
-  return qcommon::MarkItems("CQuestionOrdering::Mark", pXMLDom, iQNum, pbCounted, csAnswers, "Answer",
-                            [](xml::Node, const xml::NodeList& answers, int j, const std::string& csValue) {
-                              for (xml::Node answer : answers) {
-                                const std::optional<int> display =
-                                    qcommon::ParseLeadingInt(answer.GetAttribute("DisplayOrder").value_or(""));
-                                if (display != j + 1) continue;
-                                const bool bCorrect = answer.GetAttribute("CorrectOrder").value_or("") == csValue;
-                                answer.SetAttribute("StudentOrder", csValue);
-                                return bCorrect;
-                              }
-                              return false;
-                            });
+  return qcommon::GuardXml("CQuestionOrdering::Mark", 0.0f, [&] {
+    xml::Node question = qcommon::QuestionNodeAt(pXMLDom, iQNum);
+    const qcommon::MarkingValues values = qcommon::ReadMarkingValuesBelow(question);
+    const xml::NodeList answers = question.GetElementsByTagName("Answer");
+    const int n = static_cast<int>(answers.Length());
+    if (n == 0) {
+      if (pbCounted != nullptr) *pbCounted = false;
+      return 0.0f;
+    }
+    std::vector<std::optional<int>> orders;
+    for (xml::Node answer : answers)
+      orders.push_back(qcommon::ParseLeadingInt(answer.GetAttribute("CorrectOrder").value_or("")));
+    // An item's entry is named by the letter of its DisplayOrder ("A" for 1), as the exam page names
+    // it; its correct place is the rank of its CorrectOrder among the items, so that a question
+    // saved with gaps between its items (1, 3) is marked by places 1..n like its exam form.
+    std::vector<int> seen;
+    int correct = 0;
+    for (int i = 0; i < n; ++i) {
+      xml::Node answer = answers.Item(i);
+      const std::optional<int> display = qcommon::ParseLeadingInt(answer.GetAttribute("DisplayOrder").value_or(""));
+      if (!display || *display < 1 || *display > 26 || std::find(seen.begin(), seen.end(), *display) != seen.end())
+        continue;
+      seen.push_back(*display);
+      std::string csValue;
+      if (!qcommon::FindItemAnswer(csAnswers, iQNum, *display - 1, csValue) || csValue.empty()) continue;
+      const std::optional<int> own = orders[static_cast<std::size_t>(i)];
+      int rank = 0;
+      if (own) {
+        rank = 1;
+        for (const std::optional<int>& other : orders) rank += other && *other < *own ? 1 : 0;
+      }
+      if (rank > 0 && csValue == std::to_string(rank)) ++correct;
+      answer.SetAttribute("StudentOrder", csValue);
+    }
+    return qcommon::ScoreItems(values, static_cast<float>(correct), n);
+  });
 }
 
 float CQuestionOrdering::CountEntry(int k, bool bCorrect, CQuestionStatistics* pStatistics) {

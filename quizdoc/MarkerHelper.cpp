@@ -1,5 +1,7 @@
 #include "quizdoc/MarkerHelper.h"
 
+#include <fmt/printf.h>
+
 #include <climits>
 
 #include "services/Trace.h"
@@ -52,6 +54,11 @@ int GetQuestionNumber(std::string_view csEntry) {
 bool IsSameQuestion(std::string_view csEntry1, std::string_view csEntry2) {
   if (csEntry1.empty() || csEntry2.empty()) return false;
   return GetQuestionNumber(csEntry1) == GetQuestionNumber(csEntry2);
+}
+
+std::string FormatMark(float fScore, float fPossibleMarks) {
+  if (!(fPossibleMarks > 0.0f)) return "0.0/0.0";
+  return fmt::sprintf("%.2f/%.2f", static_cast<double>(fScore), static_cast<double>(fPossibleMarks));
 }
 
 }  // namespace MarkerHelper

@@ -19,4 +19,8 @@ int GetQuestionNumber(std::string_view csEntry);
 // True when both entries are non-empty and have the same question number.
 bool IsSameQuestion(std::string_view csEntry1, std::string_view csEntry2);
 
+// The mark text of a marked quiz: score and possible marks as "2.50/4.00"; "0.0/0.0" when the quiz
+// is worth nothing.
+std::string FormatMark(float fScore, float fPossibleMarks);
+
 }  // namespace MarkerHelper

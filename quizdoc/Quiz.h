@@ -88,7 +88,9 @@ class CQuiz {
   // HTML export (QuizHTMLExport.cpp). Page types: 0 exam, 1 marked result, 2 print, 3 preview;
   // any other is made like 0. The page is UTF-8 with a byte-order mark, written beside its path and
   // moved over it only when complete, so a failure leaves an old page as it was. Images reach the
-  // page only from regular files directly in the page's folder (the document's temp folder).
+  // page only from regular files directly in the page's folder (the document's temp folder). The
+  // answers of the shuffling types are shuffled on the print and preview pages, and on every page
+  // once the randomize-questions flag is set (which also shuffles the questions).
   virtual bool SaveQuizAsHTML(const std::string& csPath, int iHTMLType);
   // The same into a file the caller opened (closed at the end); images from the file's folder.
   virtual bool SaveQuizAsHTML(std::FILE* pFile, int iHTMLType);

@@ -12,6 +12,7 @@
 
 class CQuestionBase;
 class CUTF8Writer;
+struct CQuizMarkResult;
 
 class CQuizDocumentXML {
  public:
@@ -88,6 +89,13 @@ class CQuizDocumentXML {
   // first time and replaced after that.
   bool SetStudentName(const std::string& csName);
   bool SetStudentMark(const std::string& csMark);
+  // Marks the answer string against the answer key that this document holds, without a quiz:
+  // the blank questions are removed, then each question's class marks its entries in the element
+  // (Mark) and, when it counts the question, its mark and its worth (GetTotalMarks) are added to
+  // *pResult; the record's name and the mark text become the student items. A question's entries
+  // are those of its Number, which the exam page names its fields by, also where the questions
+  // were reordered or blank ones removed. False for a null record or no document.
+  bool MarkQuiz(const std::string& csAnswers, CQuizMarkResult* pResult);
 
   // Quiz files (QuizDocumentXMLFile.cpp). Results are HRESULT codes: 0 on success, a code with the
   // top bit set on failure, with a readable cause in GetFileError().

@@ -125,7 +125,10 @@ bool CQuiz::SaveQuizAsHTML(const std::string& csPath, int iHTMLType) {
     TRACE(TRACE_ERROR, "SaveQuizAsHTML --- PopulateCQuizDocumentXML returned FALSE \n");
     return false;
   }
-  if (IsRandomizeQuestions()) doc.RandomizeQuestions(true);
+  // The preview and print pages show the answers of the shuffling types in a shuffled order, so
+  // that their places give nothing of the answer key away; the quiz keeps the teacher's order.
+  const bool bPreviewOrPrint = iHTMLType == 2 || iHTMLType == 3;
+  if (IsRandomizeQuestions() || bPreviewOrPrint) doc.RandomizeQuestions(IsRandomizeQuestions());
   return SaveQuizDocumentAsHTML(&doc, csPath, iHTMLType);
 }
 

@@ -27,12 +27,6 @@ std::pair<int, int> AnswerSlot(int iQuestion, const std::string& csEntry) {
   return {iQuestion, letter};
 }
 
-// "2.50/4.00"; "0.0/0.0" when the quiz is worth nothing.
-std::string MarkText(float fScore, float fPossibleMarks) {
-  if (!(fPossibleMarks > 0.0f)) return "0.0/0.0";
-  return fmt::sprintf("%.2f/%.2f", static_cast<double>(fScore), static_cast<double>(fPossibleMarks));
-}
-
 }  // namespace
 
 bool CQuiz::MarkAndSaveQuiz(const std::string& csResponsePath, const std::string& csAnswers, CQuizMarkResult* pResult,
@@ -127,7 +121,7 @@ bool CQuiz::Mark(const std::string& csAnswers, CQuizMarkResult* pResult, CQuizDo
   }
 
   pQuizDoc->SetStudentName(pResult->m_csStudentName);
-  pQuizDoc->SetStudentMark(MarkText(pResult->m_fScore, pResult->m_fPossibleMarks));
+  pQuizDoc->SetStudentMark(MarkerHelper::FormatMark(pResult->m_fScore, pResult->m_fPossibleMarks));
   m_bMarkedBefore = true;
   return true;
 }

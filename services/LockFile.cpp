@@ -24,6 +24,9 @@ constexpr unsigned CAUSE_DISK_FULL = 13;
 
 constexpr off_t LOCK_SIZE = 4;
 
+// How far another machine's clock may run ahead of ours and its lock still count.
+constexpr CLockFile::LockTime MAX_CLOCK_LEAD = 3600;
+
 // File-error cause numbers as the traces have always shown them.
 unsigned CauseFromErrno(int err) {
   switch (err) {
@@ -79,6 +82,8 @@ void CLockFile::GetLockFileName(std::string& csPath) const {
 }
 
 bool CLockFile::IsExpired(LockTime lockTime, LockTime now) const {
+  // A time far ahead comes from a wrong clock; left alone it would keep the file locked for ever.
+  if (lockTime - now > MAX_CLOCK_LEAD) return true;
   return now - lockTime > 2 * static_cast<LockTime>(m_lockTimeout.count());
 }
 

@@ -1,5 +1,6 @@
 // The advisory lock beside an open quiz file: "<quiz path>~" holding the time of the last refresh as
-// 4 bytes, little-endian, seconds since 1970 (unsigned 32-bit). A lock older than 60 seconds is stale.
+// 4 bytes, little-endian, seconds since 1970 (unsigned 32-bit). A lock older than 60 seconds, or more
+// than an hour ahead of the clock, is stale.
 #pragma once
 
 #include <chrono>
@@ -35,7 +36,8 @@ class CLockFile {
   bool CreateLockFile(const std::string& csLockFileName);
   // Writes the current time at offset 0 of an open lock file.
   bool SetLockTime(int fd);
-  // More than twice the timeout (60 s) between the lock time and now.
+  // More than twice the timeout (60 s) between the lock time and now, or a lock time more than an
+  // hour ahead of now (a wrong clock; a smaller difference between two machines still locks).
   bool IsExpired(LockTime lockTime, LockTime now) const;
   // Appends the suffix unless the path is already a lock-file name: it ends in the one-character
   // suffix and is not an existing file that a lock could not be (anything but a regular file of at

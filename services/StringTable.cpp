@@ -42,7 +42,9 @@ void LoadStringWithDefault(std::string& out, unsigned int id, std::string_view f
     std::lock_guard<std::mutex> guard(t.lock);
     if (t.lookup) text = t.lookup(id);
   }
-  if (!text || text->empty()) text = BuiltinString(id);
+  // A pack's text stands even when it is empty (then the caller's fallback is used), as a string
+  // loaded empty from the language's own table does; only an id the pack lacks falls to the built-in.
+  if (!text) text = BuiltinString(id);
   if (text && !text->empty())
     out = std::move(*text);
   else

@@ -18,6 +18,7 @@ void SetStringTableLookup(StringLookupFn fn);
 // The built-in English text of a string id, or nullopt.
 std::optional<std::string> BuiltinString(unsigned int id);
 
-// out = the string-table text for id, or fallback when the id yields nothing (or an empty text).
+// out = the string-table text for id: the language pack's when it has the id, else the built-in
+// one; fallback when that text is missing or empty.
 void LoadStringWithDefault(std::string& out, unsigned int id, std::string_view fallback);
 std::string LoadStringWithDefault(unsigned int id, std::string_view fallback);

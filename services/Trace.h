@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 constexpr int TRACE_INFO = 2;
 constexpr int TRACE_NOTICE = 4;
@@ -24,21 +25,40 @@ void TraceFormatted(const char* file, int line, int level, bool bEventLog, std::
                     fmt::printf_args args);
 void ReportFormatted(std::uint32_t eventId, std::string_view format, fmt::printf_args args);
 std::string_view TrimLineEnds(std::string_view format);
+
+// The text with its control characters written out: CR, LF and tab as \r, \n and \t, the other
+// C0 characters and DEL as \xNN, C1 characters (UTF-8) as \u00NN. Everything else is kept.
+std::string EscapeControls(std::string_view text);
+
+// A string argument with its control characters escaped (a null pointer as "(null)"); any other
+// argument as it is.
+template <typename T>
+decltype(auto) EscapedArg(const T& arg) {
+  if constexpr (std::is_pointer_v<T> && std::is_convertible_v<T, const char*>) {
+    return arg ? EscapeControls(arg) : std::string("(null)");
+  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    return EscapeControls(std::string_view(arg));
+  } else {
+    return (arg);
+  }
+}
 }  // namespace trace_detail
 
 // Traces a printf-style message ("%s" takes UTF-8 strings) with the caller's file, line and level.
-// Trailing CR/LF of the format are removed. Safe from any thread; never fails.
+// Trailing CR/LF of the format are removed; control characters of string arguments are escaped, so
+// an argument never starts a line of its own in the log. Safe from any thread; never fails.
 template <typename... Args>
 void TraceMessage(const char* file, int line, int level, bool bEventLog, std::string_view format,
                   const Args&... args) {
   trace_detail::TraceFormatted(file, line, level, bEventLog, trace_detail::TrimLineEnds(format),
-                               fmt::make_printf_args(args...));
+                               fmt::make_printf_args(trace_detail::EscapedArg(args)...));
 }
 
-// Writes one formatted message to the system log under one of the three event ids; other ids write nothing.
+// Writes one formatted message to the system log under one of the three event ids; other ids write
+// nothing. String arguments are escaped as by TraceMessage.
 template <typename... Args>
 void ReportTraceEvent(std::uint32_t eventId, std::string_view format, const Args&... args) {
-  trace_detail::ReportFormatted(eventId, format, fmt::make_printf_args(args...));
+  trace_detail::ReportFormatted(eventId, format, fmt::make_printf_args(trace_detail::EscapedArg(args)...));
 }
 
 // Usual call: TRACE(TRACE_INFO, "CQuiz::LoadQuiz() --- Loading %s \n", path);

@@ -30,12 +30,15 @@ int ScaleImage(const image::Image& source, unsigned boxWidth, unsigned boxHeight
   unsigned w = 0;
   unsigned h = 0;
   if (W != 0 && H != 0) {
-    if (W < H) {
-      h = DownToMultipleOf4(boxHeight);
-      w = DownToMultipleOf4(h * W / H);
-    } else {
-      w = DownToMultipleOf4(boxWidth);
+    // The side that limits the fit is filled; the other follows the aspect ratio and stays inside.
+    const unsigned bw = DownToMultipleOf4(boxWidth);
+    const unsigned bh = DownToMultipleOf4(boxHeight);
+    if (bw * H <= bh * W) {
+      w = bw;
       h = DownToMultipleOf4(w * H / W);
+    } else {
+      h = bh;
+      w = DownToMultipleOf4(h * W / H);
     }
   }
 

@@ -12,8 +12,8 @@ struct ImageEncoderId {
   std::string_view mimeType;
 };
 
-// Makes a new image (with alpha) that fills the box along the side the source's orientation
-// decides, keeping the aspect ratio; both sides are multiples of 4. Returns image::Ok (0) with
+// Makes a new image (with alpha) that fits the box, keeping the aspect ratio: the side the box
+// limits is filled and the other never exceeds it; both sides are multiples of 4. Returns image::Ok (0) with
 // the result in *ppResult, otherwise a status (InvalidParameter for a zero size or an empty source,
 // OutOfMemory when the image cannot be had) with *ppResult null. The source is never changed.
 int ScaleImage(const image::Image& source, unsigned boxWidth, unsigned boxHeight,

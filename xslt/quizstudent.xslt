@@ -147,7 +147,12 @@
     </table>
   </xsl:template>
 
+  <!--
+    Places run from 1 to the number of items: an item's correct place is its rank among the
+    items' CorrectOrder numbers, which may have gaps (items 1 and 3 of a question are places 1 and 2).
+  -->
   <xsl:template match="Ordering">
+    <xsl:variable name="items" select="Answer"/>
     <table class="answers grid">
       <tr>
         <th class="item-col"></th>
@@ -157,9 +162,16 @@
       </tr>
       <xsl:for-each select="Answer">
         <xsl:variable name="given" select="normalize-space(@StudentOrder)"/>
-        <xsl:variable name="wanted" select="normalize-space(@CorrectOrder)"/>
-        <!-- an item placed where an identical item belongs counts as right -->
-        <xsl:variable name="twin" select="../Answer[$given != ''][number(normalize-space(@CorrectOrder)) = number($given)][1]"/>
+        <xsl:variable name="order" select="number(normalize-space(@CorrectOrder))"/>
+        <xsl:variable name="wanted" select="count($items[number(normalize-space(@CorrectOrder)) &lt; $order]) + 1"/>
+        <!-- the text of the item whose place the student gave: an item placed where an identical
+             item belongs counts as right -->
+        <xsl:variable name="twin">
+          <xsl:for-each select="$items">
+            <xsl:sort select="normalize-space(@CorrectOrder)" data-type="number"/>
+            <xsl:if test="$given != '' and position() = number($given)"><xsl:value-of select="."/></xsl:if>
+          </xsl:for-each>
+        </xsl:variable>
         <tr>
           <td class="item-col"><xsl:call-template name="rich"/></td>
           <td class="student num"><xsl:value-of select="$given"/></td>
@@ -169,7 +181,7 @@
               <xsl:with-param name="right">
                 <xsl:choose>
                   <xsl:when test="$given = ''">0</xsl:when>
-                  <xsl:when test="number($given) = number($wanted) or ($twin and string($twin) = string(current()))">1</xsl:when>
+                  <xsl:when test="number($given) = $wanted or string($twin) = string(current())">1</xsl:when>
                   <xsl:otherwise>0</xsl:otherwise>
                 </xsl:choose>
               </xsl:with-param>

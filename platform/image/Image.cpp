@@ -299,6 +299,16 @@ Status Image::Encode(std::string_view coder, std::string& out, int quality) cons
   if (quality > 100) return InvalidParameter;
   try {
     Magick::Image copy = m_impl->img;
+    if (coder == "JPEG" && copy.matte()) {
+      // JPEG has no alpha: transparent pixels go onto white instead of turning black.
+      Magick::Image white = copy;
+      white.matte(false);
+      white.backgroundColor(Magick::ColorRGB(1.0, 1.0, 1.0));
+      white.erase();
+      white.composite(copy, 0, 0, Magick::OverCompositeOp);
+      white.matte(false);
+      copy = white;
+    }
     copy.quiet(true);
     copy.magick(std::string(coder));
     if (quality >= 0) copy.quality(static_cast<unsigned>(quality));

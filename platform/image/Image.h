@@ -82,6 +82,7 @@ class Image {
   Status MirrorVertical();
 
   // Encoders: "JPEG", "PNG", "BMP", "GIF" or "TIFF"; quality 0-100 for JPEG, -1 the default.
+  // JPEG has no alpha channel: the image is put on white first (the image itself is unchanged).
   Status Encode(std::string_view coder, std::string& out, int quality = -1) const;
   Status EncodeJpeg(std::string& out, int quality = -1) const { return Encode("JPEG", out, quality); }
   // Encodes and writes the file (truncating it); the image is encoded before the file is opened.

@@ -246,6 +246,54 @@ TEST(ImageTest, EncodesJpegThatDecodesBack) {
   }
 }
 
+TEST(ImageTest, JpegPutsTransparentPixelsOnWhite) {
+  struct Case {
+    const char* what;
+    Rgba pixel;
+    Rgba expected;
+  } cases[] = {
+      {"transparent black", {0, 0, 0, 0}, {255, 255, 255, 255}},
+      {"transparent red", {255, 0, 0, 0}, {255, 255, 255, 255}},
+      {"half-transparent black", {0, 0, 0, 128}, {127, 127, 127, 255}},
+      {"half-transparent blue", {0, 0, 255, 128}, {127, 127, 255, 255}},
+      {"opaque green", {0, 200, 0, 255}, {0, 200, 0, 255}},
+  };
+  auto near = [](const Rgba& a, const Rgba& b) {
+    auto close = [](int x, int y) { return x - y <= 8 && y - x <= 8; };
+    return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b) && a.a == b.a;
+  };
+  for (const Case& c : cases) {
+    std::string px;
+    for (int i = 0; i < 16 * 16; ++i)
+      px += std::string{static_cast<char>(c.pixel.r), static_cast<char>(c.pixel.g), static_cast<char>(c.pixel.b),
+                        static_cast<char>(c.pixel.a)};
+    Image fromRgba;
+    ASSERT_EQ(fromRgba.LoadFromRgba(16, 16, px), image::Ok);
+    // The same picture decoded from a PNG with an alpha channel.
+    std::string png;
+    ASSERT_EQ(fromRgba.Encode("PNG", png), image::Ok);
+    Image fromPng;
+    ASSERT_EQ(fromPng.LoadFromMemory(png), image::Ok);
+    Rgba kept;
+    ASSERT_TRUE(fromPng.GetPixel(3, 3, kept));
+    EXPECT_EQ(kept.a, c.pixel.a) << c.what << ": PNG keeps the alpha";
+    for (const Image* img : {&fromRgba, &fromPng}) {
+      std::string jpeg;
+      ASSERT_EQ(img->EncodeJpeg(jpeg, 100), image::Ok);
+      Image back;
+      ASSERT_EQ(back.LoadFromMemory(jpeg), image::Ok);
+      Rgba got;
+      ASSERT_TRUE(back.GetPixel(8, 8, got));
+      EXPECT_TRUE(near(got, c.expected)) << c.what << ": " << int(got.r) << "," << int(got.g) << "," << int(got.b)
+                                         << "," << int(got.a);
+      // The image itself keeps its transparency.
+      Rgba source;
+      ASSERT_TRUE(img->GetPixel(8, 8, source));
+      EXPECT_EQ(source.a, c.pixel.a) << c.what;
+    }
+  }
+}
+
 TEST(ImageTest, SavesOverTheFileOnlyWhenComplete) {
   const fs::path p = TestScratchDir() / "saved.jpg";
   WriteFileBytes(p, "old bytes");

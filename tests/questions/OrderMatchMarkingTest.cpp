@@ -140,6 +140,14 @@ TEST(OrderingMark, ItemsWithGapsAreMarkedByTheirPlaces) {
     for (const std::string& entry : entries) EXPECT_TRUE(q.SetStudentAnswer(node, entry, &score, nullptr)) << entry;
     EXPECT_EQ(q.GetCorrectCount(), c.count) << c.answers;
     EXPECT_EQ(score, c.count) << c.answers;
+
+    // Mark against the saved element alone gives the same.
+    Quiz saved;
+    saved.Add();
+    ASSERT_TRUE(q.SaveQuestionDataTo(saved.Add(), 2, false));
+    bool counted = true;
+    EXPECT_EQ(CQuestionOrdering().Mark(1, &counted, c.answers, saved.doc.get()), c.count) << c.answers;
+    EXPECT_TRUE(counted);
   }
 }
 

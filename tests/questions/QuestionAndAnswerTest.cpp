@@ -294,3 +294,37 @@ TEST(QuestionAndAnswer, SetStudentAnswer) {
   EXPECT_EQ(h.Named("StudentAnswer").at(0).GetAttribute("Correct").value_or(""), "Yes");
   EXPECT_EQ(handStats.GetCorrectCount(0) + handStats.GetIncorrectCount(0), 0);
 }
+
+// Case is compared over all of Unicode (case folding), not over ASCII only.
+TEST(QuestionAndAnswer, MarkAndSetStudentAnswerFoldCaseBeyondAscii) {
+  struct Case {
+    const char* accepted;
+    const char* entry;  // as the exam page sends it
+    float score;
+    const char* stored;  // what SetStudentAnswer writes: the value lower-cased
+  } cases[] = {
+      {"étoile", "Q1=%C3%89toile", 1.0f, "étoile"},
+      {"Étoile", "Q1=%C3%A9toile", 1.0f, "étoile"},
+      {"ΣΟΦΊΑ", "Q1=%CF%83%CE%BF%CF%86%CE%AF%CE%B1", 1.0f, "σοφία"},
+      {"Straße", "Q1=STRASSE", 1.0f, "strasse"},
+      {"étoile", "Q1=etoile", 0.0f, "etoile"},
+      {"étoile", "Q1=%E9toile", 1.0f, "étoile"},  // a lone escape is a cp1252 character
+      {"étoile", "Q1=\xE9toile", 0.0f, "\xEF\xBF\xBDtoile"},  // not UTF-8: read as U+FFFD, no match
+  };
+  for (const Case& c : cases) {
+    QandADoc d;
+    CQuestionAndAnswer q(Rtf("Word?"), 1, "", c.accepted, "");
+    ASSERT_TRUE(q.SetAnswers(nullptr, d.question, "1"));
+    bool counted = false;
+    EXPECT_EQ(q.Mark(0, &counted, std::string(c.entry) + "&", d.doc.get()), c.score) << c.entry;
+
+    QandADoc s;
+    ASSERT_TRUE(q.SaveQuestionDataTo(s.question, 1, false));
+    float score = -1;
+    EXPECT_TRUE(q.SetStudentAnswer(s.question, c.entry, &score, nullptr)) << c.entry;
+    EXPECT_EQ(score, c.score) << c.entry;
+    const auto students = s.Named("StudentAnswer");
+    ASSERT_EQ(students.size(), 1u) << c.entry;
+    EXPECT_EQ(students[0].Text(), c.stored) << c.entry;
+  }
+}

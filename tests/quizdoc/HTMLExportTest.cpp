@@ -6,6 +6,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xpath.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -24,6 +25,8 @@
 #include "richtext/RTFContainer.h"
 #include "richtext/RTFCtrlUtilities.h"
 #include "services/DirectoryHelper.h"
+#include "services/Random.h"
+#include "services/StrUtil.h"
 #include "support/QuizFixtures.h"
 #include "support/TestEnv.h"
 
@@ -290,5 +293,74 @@ TEST(HTMLExportPages, EveryQuestionAnswerAndImageReachesTheRealPages) {
     EXPECT_EQ(XPathStrings(page.doc, "//b[. = 'France']").size(), 1u) << type;
     EXPECT_EQ(XPathStrings(page.doc, "//img/@src"), std::vector<std::string>{"./IMAGE__K3J9QZ0P2A.jpg"}) << type;
   }
+  xml::xslt::SetProgramFolder("");
+}
+
+// The print and preview pages give nothing of the answer key away by position: the random
+// choice's correct answer, the order of Ordering items and the pairs of a Matching question are
+// shuffled on the page, while the quiz keeps the teacher's order.
+TEST(HTMLExportPages, PrintAndPreviewShowTheAnswersShuffled) {
+  std::string temp;
+  ASSERT_TRUE(CreateTempFolder("vkt", &temp));
+  xml::xslt::SetProgramFolder(MARNIK_PROGRAM_DIR);
+  const std::vector<std::string> choices = {"Loire", "Alps", "Sahara", "Etna"};  // the first is right
+  const std::vector<std::string> items = {"Brest", "Rennes", "Paris", "Metz"};
+  const std::vector<std::string> left = {"France", "Italy", "Spain", "Wales"};
+  const std::vector<std::string> right = {"Paris", "Rome", "Madrid", "Cardiff"};
+  CQuiz quiz;
+  const CQuestionMultipleChoiceRandom mcr(Rtf("Which is a river?"), Rtf(choices[0]), Rtf(choices[1]), Rtf(choices[2]),
+                                          Rtf(choices[3]), "");
+  const CQuestionOrdering ordering(Rtf("West to east"), Rtf(items[0]), Rtf(items[1]), Rtf(items[2]), Rtf(items[3]), "",
+                                   false, 1, 1.0f);
+  const CQuestionMatching matching(Rtf("Capitals"), {Rtf(left[0]), Rtf(left[1]), Rtf(left[2]), Rtf(left[3]), ""},
+                                   {Rtf(right[0]), Rtf(right[1]), Rtf(right[2]), Rtf(right[3]), ""}, false, 1, 1.0f);
+  for (const CQuestionBase* q : std::initializer_list<const CQuestionBase*>{&mcr, &ordering, &matching})
+    ASSERT_TRUE(quiz.AddQuestion(q));
+
+  const auto texts = [](xmlDocPtr doc, const char* expr) {
+    std::vector<std::string> out;
+    for (const std::string& s : XPathStrings(doc, expr)) out.push_back(str::TrimWhitespace(Squeeze(s)));
+    return out;
+  };
+  const auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  for (int type : {2, 3}) {
+    std::set<std::size_t> correctPlaces;
+    bool itemsMoved = false;
+    bool pairsMoved = false;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+      RandomSeed(seed);
+      const std::string path = temp + "Quiz_Page.htm";
+      ASSERT_TRUE(quiz.SaveQuizAsHTML(path, type)) << type;
+      HtmlPage page;
+      ParseHtml(ReadFileBytes(path).substr(3), page);
+      ASSERT_NE(page.doc, nullptr);
+      const auto shownChoices = texts(page.doc, "//ol[contains(@class,'choices')]/li/span[@class='rtf']");
+      const auto shownItems = texts(page.doc, "//ul[contains(@class,'ordering')]/li/span[@class='rtf']");
+      const auto shownLeft = texts(page.doc, "//ol[@class='match-left']/li/span[@class='rtf']");
+      const auto shownRight = texts(page.doc, "//div[@class='match-right']/ol/li/span[@class='rtf']");
+      ASSERT_EQ(sorted(shownChoices), sorted(choices)) << type << " seed " << seed;
+      ASSERT_EQ(sorted(shownItems), sorted(items)) << type << " seed " << seed;
+      ASSERT_EQ(sorted(shownLeft), sorted(left)) << type << " seed " << seed;
+      ASSERT_EQ(sorted(shownRight), sorted(right)) << type << " seed " << seed;
+      correctPlaces.insert(std::find(shownChoices.begin(), shownChoices.end(), choices[0]) - shownChoices.begin());
+      itemsMoved = itemsMoved || shownItems != items;
+      for (std::size_t k = 0; k < left.size(); ++k) {
+        const auto at = [](const std::vector<std::string>& v, const std::string& s) {
+          return std::find(v.begin(), v.end(), s) - v.begin();
+        };
+        pairsMoved = pairsMoved || at(shownLeft, left[k]) != at(shownRight, right[k]);
+      }
+    }
+    EXPECT_GE(correctPlaces.size(), 3u) << type << ": the right choice stands in too few places";
+    EXPECT_TRUE(itemsMoved) << type;
+    EXPECT_TRUE(pairsMoved) << type;
+  }
+  // The quiz itself is not shuffled.
+  EXPECT_TRUE(*quiz.GetQuestion(0) == mcr);
+  EXPECT_TRUE(*quiz.GetQuestion(1) == ordering);
+  EXPECT_TRUE(*quiz.GetQuestion(2) == matching);
   xml::xslt::SetProgramFolder("");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -12,7 +13,11 @@
 #include "platform/xml/Xml.h"
 #include "platform/xml/Xslt.h"
 #include "questions/Question.h"
+#include "questions/QuestionAndAnswer.h"
 #include "questions/QuestionEssay.h"
+#include "questions/QuestionMatching.h"
+#include "questions/QuestionMultipleChoiceStatic.h"
+#include "questions/QuestionOrdering.h"
 #include "questions/QuestionStatistics.h"
 #include "questions/XMLHelper.h"
 #include "quizdoc/Quiz.h"
@@ -23,6 +28,19 @@
 
 namespace {
 
+// The texts of the root's children named tag.
+std::vector<std::string> RootItems(CQuizDocumentXML& doc, const std::string& tag) {
+  std::vector<std::string> texts;
+  for (const xml::Node& child : doc.GetXMLDOM()->DocumentElement().ChildNodes())
+    if (child.NodeName() == tag) texts.push_back(child.Text());
+  return texts;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
 
 // A question with one answer ("Q1=2"), worth m_fWorth when the value is m_iCorrect. It writes the
 // value it was given into its element, as the real classes write the student's answer.
@@ -114,14 +132,6 @@ class QuizMarkTest : public ::testing::Test {
   }
 
   static void Populate(CQuiz& quiz, CQuizDocumentXML& doc) { ASSERT_TRUE(quiz.PopulateCQuizDocumentXML(&doc, true)); }
-
-  // The texts of the root's children named tag.
-  static std::vector<std::string> RootItems(CQuizDocumentXML& doc, const std::string& tag) {
-    std::vector<std::string> texts;
-    for (const xml::Node& child : doc.GetXMLDOM()->DocumentElement().ChildNodes())
-      if (child.NodeName() == tag) texts.push_back(child.Text());
-    return texts;
-  }
 
   QuestionClassEntry m_Saved[2];
 };
@@ -308,4 +318,122 @@ TEST(QuizMarkAndSave, WritesTheResultPageWithTheStudentsTextsAsText) {
   EXPECT_NE(html.find("Quiet &lt;b&gt;streets&lt;/b&gt; &amp; &lt;script&gt;x()&lt;/script&gt;"), std::string::npos);
   for (const char* markup : {"<img", "<b>streets", "<script"})
     EXPECT_EQ(html.find(markup), std::string::npos) << markup;
+}
+
+// The result page agrees with the mark for an Ordering question whose items have gaps between
+// them: places run 1..n over the filled items, and identical items are interchangeable.
+TEST(QuizMarkAndSave, OrderingWithGapsShowsTheMarkedPlaces) {
+  const auto rtf = [](const std::string& text) { return "{\\rtf1\\ansi\\deff0 " + text + "\\par\n}"; };
+  struct Case {
+    const char* name;
+    std::array<const char*, 5> items;
+    const char* answers;
+    const char* mark;
+    std::size_t right;
+    std::size_t wrong;
+    std::vector<std::string> correctPlaces;  // the Correct Order column, item by item
+  } cases[] = {
+      {"in order", {"Lille", "", "Nice", "", ""}, "Q1A=1&Q1C=2&End=1", "2.00/2.00", 2, 0, {"1", "2"}},
+      {"swapped", {"Lille", "", "Nice", "", ""}, "Q1A=2&Q1C=1&End=1", "0.00/2.00", 0, 2, {"1", "2"}},
+      {"twins", {"Metz", "", "Lyon", "", "Metz"}, "Q1A=3&Q1C=2&Q1E=1&End=1", "3.00/3.00", 3, 0, {"1", "2", "3"}},
+  };
+  xml::xslt::SetProgramFolder(MARNIK_PROGRAM_DIR);
+  for (const Case& c : cases) {
+    CQuiz quiz;
+    CQuestionOrdering ordering;
+    ordering.SetText(rtf("Order them"));
+    for (int k = 1; k <= 5; ++k)
+      if (*c.items[static_cast<std::size_t>(k - 1)] != '\0') ordering.SetAnswer(k, rtf(c.items[static_cast<std::size_t>(k - 1)]));
+    ASSERT_TRUE(quiz.AddQuestion(&ordering));
+    const std::string page = (TestScratchDir() / "Quiz_Ordering_Result.htm").string();
+    CQuizMarkResult result;
+    ASSERT_TRUE(quiz.MarkAndSaveQuiz(page, c.answers, &result, nullptr)) << c.name;
+    const std::string html = ReadFileBytes(page);
+    EXPECT_NE(html.find(std::string("<span class=\"student-mark\">") + c.mark + "</span>"), std::string::npos)
+        << c.name;
+    EXPECT_EQ(Count(html, "class=\"verdict right\""), c.right) << c.name;
+    EXPECT_EQ(Count(html, "class=\"verdict wrong\""), c.wrong) << c.name;
+    std::vector<std::string> places;
+    const std::string cell = "<td class=\"correct num\">";
+    for (std::size_t p = html.find(cell); p != std::string::npos; p = html.find(cell, p + 1))
+      places.push_back(html.substr(p + cell.size(), html.find('<', p + cell.size()) - p - cell.size()));
+    EXPECT_EQ(places, c.correctPlaces) << c.name;
+  }
+  xml::xslt::SetProgramFolder("");
+}
+
+// Marking from the document alone: each question's class marks its entries against the answer key
+// the document holds. Q1 static choice (2 right), a blank question, Q3 question and answer
+// (auto-marked), Q4 ordering of items 1 and 3, Q5 matching of two pairs, Q6 essay and Q7 question
+// and answer marked by hand: 6 marks. After the blank question is removed, the questions are found
+// by the numbers the exam page named their fields with.
+TEST(QuizDocumentMarkQuiz, MarksEveryQuestionFromTheDocument) {
+  const auto rtf = [](const std::string& text) { return "{\\rtf1\\ansi\\deff0 " + text + "\\par\n}"; };
+  CQuiz quiz;
+  const CQuestionMultipleChoiceStatic q1(rtf("Capital of France?"), rtf("Lyon"), rtf("Paris"), rtf("Nice"), "", "", 2);
+  const CQuestionUndefined blank;
+  const CQuestionAndAnswer q3(rtf("Capital of Italy?"), 1, "Rome", "", "");
+  const CQuestionOrdering q4(rtf("North to south"), rtf("Lille"), "", rtf("Nice"), "", "", false, 1, 1.0f);
+  const CQuestionMatching q5(rtf("Capitals"), {rtf("France"), rtf("Italy"), "", "", ""},
+                             {rtf("Paris"), rtf("Rome"), "", "", ""}, false, 1, 1.0f);
+  const CQuestionEssay q6(rtf("Describe"));
+  const CQuestionAndAnswer q7(rtf("Discuss"), 0, "", "", "");
+  for (const CQuestionBase* q : std::initializer_list<const CQuestionBase*>{&q1, &blank, &q3, &q4, &q5, &q6, &q7})
+    ASSERT_TRUE(quiz.AddQuestion(q));
+
+  struct Case {
+    const char* name;
+    std::string answers;
+    float startScore;  // the record is added to
+    const char* mark;
+    std::vector<std::string> typed;  // the StudentAnswers written into Q3 and Q7
+  } cases[] = {
+      {"all right", "Q1=2&Q3=ROME&Q4A=1&Q4C=2&Q5A=1&Q5B=2&Q6=Mild&Q7=x&StudentName=Al&End=1", 0.0f, "6.00/6.00",
+       {"ROME", "x"}},
+      {"one match right", "Q1=1&Q3=Roma&Q4A=2&Q4C=1&Q5A=1&Q5B=1&End=1", 0.0f, "1.00/6.00", {"Roma"}},
+      {"added to the record", "Q1=2&End=1", 1.0f, "2.00/7.00", {}},
+      {"nothing answered", "", 0.0f, "0.00/6.00", {}},
+  };
+  for (const Case& c : cases) {
+    CQuizDocumentXML doc;
+    ASSERT_TRUE(quiz.PopulateCQuizDocumentXML(&doc, false));
+    CQuizMarkResult result;
+    result.m_csStudentName = "Zoë";
+    result.m_fScore = c.startScore;
+    result.m_fPossibleMarks = c.startScore;
+    ASSERT_TRUE(doc.MarkQuiz(c.answers, &result)) << c.name;
+    EXPECT_EQ(doc.GetNumberofQuestions(), 6) << c.name;
+    EXPECT_EQ(RootItems(doc, "StudentName"), std::vector<std::string>{"Zoë"}) << c.name;
+    EXPECT_EQ(RootItems(doc, "StudentMark"), std::vector<std::string>{c.mark}) << c.name;
+    std::vector<std::string> typed;
+    for (const xml::Node& n : doc.GetXMLDOM()->GetElementsByTagName("StudentAnswer"))
+      if (n.ParentNode().NodeName() == "QuestionAndAnswer") typed.push_back(n.Text());
+    EXPECT_EQ(typed, c.typed) << c.name;
+
+    // Marking the document again replaces the student items.
+    CQuizMarkResult again;
+    ASSERT_TRUE(doc.MarkQuiz(c.answers, &again)) << c.name;
+    EXPECT_EQ(RootItems(doc, "StudentMark").size(), 1u) << c.name;
+  }
+
+  CQuizMarkResult result;
+  EXPECT_FALSE(CQuizDocumentXML().MarkQuiz("Q1=2&", &result));
+  CQuizDocumentXML doc;
+  ASSERT_TRUE(quiz.PopulateCQuizDocumentXML(&doc, false));
+  EXPECT_FALSE(doc.MarkQuiz("Q1=2&", nullptr));
+}
+
+// A quiz of blank questions only is worth nothing.
+TEST(QuizDocumentMarkQuiz, BlankQuestionsOnlyGiveNoMarks) {
+  CQuiz quiz;
+  const CQuestionUndefined blank;
+  ASSERT_TRUE(quiz.AddQuestion(&blank));
+  CQuizDocumentXML doc;
+  ASSERT_TRUE(quiz.PopulateCQuizDocumentXML(&doc, false));
+  CQuizMarkResult result;
+  ASSERT_TRUE(doc.MarkQuiz("Q1=1&", &result));
+  EXPECT_EQ(doc.GetNumberofQuestions(), 0);
+  const auto marks = doc.GetXMLDOM()->GetElementsByTagName("StudentMark");
+  ASSERT_EQ(marks.Length(), 1);
+  EXPECT_EQ(marks.Item(0).Text(), "0.0/0.0");
 }

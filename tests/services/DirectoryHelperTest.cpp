@@ -24,17 +24,29 @@ std::string UserRoot() { return TempBase() + "vkt-" + std::to_string(geteuid()) 
 
 fs::perms Mode(const std::string& p) { return fs::symlink_status(p).permissions() & fs::perms::mask; }
 
+// Each test starts without a temp root and with an empty folder of its own (work), whatever the
+// tests before it in the same process left behind.
 class DirectoryHelperTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    RemoveUserRoot();
+    work = TestScratchDir() / "dirhelper" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(work);
+    fs::create_directories(work);
     logkit::SetDeliverHook([this](std::string_view, int, int, std::string_view m) { traces.emplace_back(m); });
   }
-  void TearDown() override { logkit::SetDeliverHook(nullptr); }
+  void TearDown() override {
+    logkit::SetDeliverHook(nullptr);
+    RemoveUserRoot();
+  }
+  // The root, whether a folder or a link (a link is removed, never followed).
+  static void RemoveUserRoot() { fs::remove_all(UserRoot().substr(0, UserRoot().size() - 1)); }
+  fs::path work;
   std::vector<std::string> traces;
 };
 
 TEST_F(DirectoryHelperTest, CreateDirectoryRecursiveResults) {
-  const std::string base = (TestScratchDir() / "cdr").string();
+  const std::string base = (work / "cdr").string();
   EXPECT_EQ(CreateDirectoryRecursive(base + "/a/b"), 0);
   EXPECT_TRUE(fs::is_directory(base + "/a/b"));
   EXPECT_EQ(CreateDirectoryRecursive(base + "/a/b/"), 183);
@@ -68,7 +80,7 @@ TEST_F(DirectoryHelperTest, TempFolderTakesTheFirstFreeNumber) {
 }
 
 TEST_F(DirectoryHelperTest, TempRootThatIsALinkIsRefused) {
-  const fs::path elsewhere = TestScratchDir() / "elsewhere";
+  const fs::path elsewhere = work / "elsewhere";
   fs::create_directories(elsewhere);
   fs::permissions(elsewhere, fs::perms::owner_all);
   fs::create_directory_symlink(elsewhere, UserRoot().substr(0, UserRoot().size() - 1));
@@ -82,7 +94,7 @@ TEST_F(DirectoryHelperTest, TempRootThatIsALinkIsRefused) {
 TEST_F(DirectoryHelperTest, RemoveDeletesEverythingButNeverFollowsLinks) {
   std::string folder;
   ASSERT_TRUE(CreateTempFolder("vkt", &folder));
-  const fs::path outside = TestScratchDir() / "outside";
+  const fs::path outside = work / "outside";
   fs::create_directories(outside / "dir");
   WriteFileBytes(outside / "target.jpg", "keep");
   WriteFileBytes(outside / "dir" / "inner", "keep");
@@ -119,10 +131,11 @@ TEST_F(DirectoryHelperTest, RemoveRefusesPathsOutsideTheTempFolders) {
   std::string folder;
   ASSERT_TRUE(CreateTempFolder("vkt", &folder));
   WriteFileBytes(folder + "keep", "k");
-  const fs::path outside = TestScratchDir() / "outside2";
+  const fs::path outside = work / "outside2";
   fs::create_directories(outside);
   WriteFileBytes(outside / "keep", "k");
   fs::create_directory_symlink(outside, UserRoot() + "vkt9");
+  fs::remove_all(TempBase() + "x");
   fs::create_directories(TempBase() + "x");
   WriteFileBytes(TempBase() + "x/keep", "k");
 
@@ -174,7 +187,7 @@ TEST_F(DirectoryHelperTest, UniqueNamesAreReservedAndWellFormed) {
 
   // Names already taken, even by a dangling link that a read-open would not find, are skipped.
   const unsigned now = static_cast<unsigned>(std::time(nullptr));
-  const fs::path dangling = TestScratchDir() / "dangling-target";
+  const fs::path dangling = work / "dangling-target";
   std::vector<std::string> taken;
   for (unsigned seed = now; seed <= now + 2; ++seed) {
     const std::string name = FirstCandidate(folder, seed);

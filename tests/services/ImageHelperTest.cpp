@@ -9,15 +9,28 @@
 
 namespace {
 
-TEST(ImageHelperTest, ScaleImageFitsTheBoxByOrientation) {
+TEST(ImageHelperTest, ScaleImageFitsTheBoxKeepingTheAspectRatio) {
   struct Case {
     unsigned w, h, boxW, boxH;
     int status;
     unsigned outW, outH;
   } cases[] = {
-      {1000, 500, 540, 540, 0, 540, 268},  {500, 1000, 540, 540, 0, 268, 540}, {300, 300, 540, 540, 0, 540, 540},
-      {64, 64, 103, 103, 0, 100, 100},     {2, 1000, 540, 540, 2, 0, 0},       {1000, 2, 540, 540, 2, 0, 0},
-      {300, 299, 540, 100, 0, 540, 536},   {400, 300, 3, 540, 2, 0, 0},
+      {1000, 500, 540, 540, 0, 540, 268},
+      {500, 1000, 540, 540, 0, 268, 540},
+      {300, 300, 540, 540, 0, 540, 540},
+      {64, 64, 103, 103, 0, 100, 100},
+      {2, 1000, 540, 540, 2, 0, 0},
+      {1000, 2, 540, 540, 2, 0, 0},
+      {400, 300, 3, 540, 2, 0, 0},
+      // The side the box limits is filled, whatever the source's orientation.
+      {300, 299, 540, 100, 0, 100, 100},
+      {300, 299, 100, 50, 0, 48, 48},
+      {300, 300, 100, 50, 0, 48, 48},
+      {299, 300, 50, 100, 0, 48, 48},
+      {1000, 500, 1000, 100, 0, 200, 100},
+      {500, 1000, 100, 1000, 0, 100, 200},
+      {1000, 999, 540, 540, 0, 540, 536},
+      {999, 1000, 540, 540, 0, 536, 540},
   };
   for (const Case& c : cases) {
     image::Image src;
@@ -33,6 +46,8 @@ TEST(ImageHelperTest, ScaleImageFitsTheBoxByOrientation) {
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->Width(), c.outW) << c.w << "x" << c.h;
     EXPECT_EQ(result->Height(), c.outH) << c.w << "x" << c.h;
+    EXPECT_LE(result->Width(), c.boxW);
+    EXPECT_LE(result->Height(), c.boxH);
   }
 }
 

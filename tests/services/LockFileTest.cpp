@@ -24,7 +24,8 @@ std::string TimeBytes(std::uint32_t t) {
 class LockFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = TestScratchDir() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir = TestScratchDir() / "lockfile" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir);  // a run before this one in the same process (--gtest_repeat)
     fs::create_directories(dir);
     quiz = (dir / "quiz.vkt").string();
     lock = quiz + "~";
@@ -71,6 +72,11 @@ TEST_F(LockFileTest, LockStatesSeenByASecondEditor) {
       {"3 bytes", true, TimeBytes(kNow).substr(0, 3), 0, false},
       {"5 bytes, extra byte ignored", true, TimeBytes(kNow) + "x", kNow, true},
       {"missing", false, "", 0, false},
+      // A clock a little ahead still protects the file; a time far ahead is a lock that never expires.
+      {"10 s ahead", true, TimeBytes(kNow + 10), kNow + 10, true},
+      {"an hour ahead", true, TimeBytes(kNow + 3600), kNow + 3600, true},
+      {"an hour and 1 s ahead", true, TimeBytes(kNow + 3601), kNow + 3601, false},
+      {"0xFFFFFFF0", true, TimeBytes(0xFFFFFFF0), 0xFFFFFFF0, false},
   };
   for (const Case& c : cases) {
     fs::remove(lock);
@@ -101,6 +107,7 @@ TEST_F(LockFileTest, UpdateLockLeavesExactlyTheCurrentTime) {
       {"3 bytes", true, "abc"},
       {"stale", true, TimeBytes(kNow - 500)},
       {"fresh", true, TimeBytes(kNow - 10)},
+      {"far ahead", true, TimeBytes(0xFFFFFFF0)},
   };
   for (const Case& c : cases) {
     fs::remove(lock);
@@ -237,10 +244,24 @@ TEST_F(LockFileTest, TimesAreUnsigned32Bit) {
   }
 }
 
-TEST_F(LockFileTest, ExpiryIsMoreThanSixtySeconds) {
-  EXPECT_FALSE(editorA.IsExpired(kNow - 60, kNow));
-  EXPECT_TRUE(editorA.IsExpired(kNow - 61, kNow));
-  EXPECT_FALSE(editorA.IsExpired(kNow + 100, kNow));
+TEST_F(LockFileTest, ExpiryIsMoreThanSixtySecondsOldOrMoreThanAnHourAhead) {
+  struct Case {
+    CLockFile::LockTime lockTime;
+    bool bExpired;
+  } cases[] = {
+      {kNow, false},        {kNow - 60, false},  {kNow - 61, true},  {kNow + 100, false},
+      {kNow + 3600, false}, {kNow + 3601, true}, {0xFFFFFFF0, true}, {0x7FFFFFFF, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(editorA.IsExpired(c.lockTime, kNow), c.bExpired) << c.lockTime;
+}
+
+TEST_F(LockFileTest, LockFarAheadIsTakenOverByTheOtherEditor) {
+  nowA = 0xFFFFFFF0;  // an editor whose clock was wrong when it crashed
+  ASSERT_TRUE(editorA.LockFile(quiz));
+  EXPECT_FALSE(editorB.IsFileLocked(quiz));
+  editorB.UpdateLock(quiz);
+  EXPECT_EQ(ReadFileBytes(lock), TimeBytes(static_cast<std::uint32_t>(kNow)));
+  EXPECT_TRUE(editorB.IsFileLocked(quiz));
 }
 
 }  // namespace

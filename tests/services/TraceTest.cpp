@@ -50,7 +50,7 @@ TEST_F(TraceTest, TrimsOnlyTrailingLineEndsOfTheFormat) {
       {"CLockFile::LockFile() --- Locking file %s \n", "/q/a.vkt", "CLockFile::LockFile() --- Locking file /q/a.vkt "},
       {"no line end %s", "x", "no line end x"},
       {"\r\n\n", "", ""},
-      {"arg keeps its own %s", "end\n", "arg keeps its own end\n"},
+      {"arg keeps its own %s", "end\n", "arg keeps its own end\\n"},
       {"100%% done %s\r\n", "100%file", "100% done 100%file"},
   };
   for (const Case& c : cases) {
@@ -63,6 +63,47 @@ TEST_F(TraceTest, TrimsOnlyTrailingLineEndsOfTheFormat) {
     EXPECT_EQ(messages[0].level, TRACE_INFO);
   }
   EXPECT_TRUE(events.empty());
+}
+
+TEST_F(TraceTest, EscapesControlCharactersThatTheArgumentsBringIn) {
+  struct Case {
+    std::string arg;
+    std::string expected;
+  } cases[] = {
+      {"/q/a.vkt\n2024-01-01 00:00:00.000 E forged.cpp:1 forged",
+       "/q/a.vkt\\n2024-01-01 00:00:00.000 E forged.cpp:1 forged"},
+      {"a\r\nb", "a\\r\\nb"},
+      {"tab\there", "tab\\there"},
+      {std::string("nul\0x", 5), "nul\\x00x"},
+      {"\x1b[31mred", "\\x1b[31mred"},
+      {"del\x7f", "del\\x7f"},
+      {"next line \xC2\x85 (C1)", "next line \\u0085 (C1)"},
+      {"caf\xC3\xA9 \xE2\x80\x94 \\share\\ 100%", "caf\xC3\xA9 \xE2\x80\x94 \\share\\ 100%"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    events.clear();
+    TraceMessage("f", 1, TRACE_ERROR, true, "CLockFile::LockFile() --- Locking file %s \n", c.arg);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, "CLockFile::LockFile() --- Locking file " + c.expected + " ") << c.arg;
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].message, messages[0].message);
+  }
+
+  // Every kind of string argument; numbers and the format's own text are left alone.
+  messages.clear();
+  const std::string_view view = "v\nw";
+  const char* pointer = "p\rq";
+  const char* none = nullptr;
+  TraceMessage("f", 1, TRACE_INFO, false, "X::Y() - %s %s %s %s %d\n\t%s", view, pointer, "lit\n", none, 10,
+               std::string("s\n"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].message, "X::Y() - v\\nw p\\rq lit\\n (null) 10\n\ts\\n");
+  events.clear();
+  ReportTraceEvent(TRACE_EVENT_ERROR, "event %s", "a\nb");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events.back().message, "event a\\nb");
 }
 
 TEST_F(TraceTest, BadFormatArgumentsNeverThrow) {
@@ -120,4 +161,21 @@ TEST(TraceFileSink, WritesToTheLogFolder) {
   std::ifstream in(std::string(dir) + "/marnik.log");
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(all.find("sink.cpp:42 file sink check ok"), std::string::npos) << all;
+}
+
+TEST(TraceFileSink, AnArgumentCannotForgeALogLine) {
+  TraceMessage("sink.cpp", 43, TRACE_INFO, false, "CLockFile::LockFile() --- Locking file %s \n",
+               "/q/a.vkt\r\n2000-01-01 00:00:00.000 E forged.cpp:1 forged");
+  logkit::Flush();
+  const char* dir = std::getenv("MARNIK_LOG_DIR");
+  ASSERT_NE(dir, nullptr);
+  std::ifstream in(std::string(dir) + "/marnik.log");
+  std::string line;
+  bool bFound = false;
+  while (std::getline(in, line)) {
+    EXPECT_NE(line.rfind("2000-01-01", 0), 0u) << line;
+    if (line.find("sink.cpp:43 CLockFile::LockFile() --- Locking file /q/a.vkt\\r\\n2000-01-01") != std::string::npos)
+      bFound = true;
+  }
+  EXPECT_TRUE(bFound);
 }
