@@ -469,7 +469,8 @@ void CRTF_HTMLConverter::Convert(std::string_view rtf) {
 
   rtf::Document doc;
   if (!rtf::Read(TrimLineEnds(rtf), doc)) return;
-  // Framed tags make the fragment several times the size of its RTF; untouched room costs nothing.
-  m_csOutput.reserve(rtf.size() * 4 + 256);
+  // Framed tags make the fragment up to about eight times the size of its RTF: room for that,
+  // so that a large fragment is not copied as it grows (untouched room costs no memory).
+  m_csOutput.reserve(rtf.size() * 8 + 256);
   HtmlWriter(doc, m_csOutput).Write();
 }
