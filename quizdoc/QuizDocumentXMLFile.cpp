@@ -15,6 +15,11 @@ std::uint32_t CQuizDocumentXML::LoadXML(const std::string& csPath, const std::st
     m_csFileError = std::move(why);
     return hr;
   };
+  if (csTempFolder.empty()) {
+    // Embedded images would have nowhere to go, and a later save would lose them.
+    TRACE(TRACE_ERROR, "CQuizDocumentXML::LoadXML() - no temp folder was given for %s", csPath);
+    return fail(QUIZ_E_INVALIDARG, "no temp folder was given for the quiz's images");
+  }
   try {
     xml::sax::Reader reader;
     CQuizSAXHandlerLoad handler(csTempFolder);
@@ -102,6 +107,10 @@ std::uint32_t CQuizDocumentXML::SaveXML(const std::string& csPath, const std::st
     }
     // The text first: nothing is created when the document cannot give it.
     const std::string text = m_pXMLDOM->Xml();
+    if (const std::size_t replaced = m_pXMLDOM->ReplacedCharacters(); replaced > 0) {
+      TRACE(TRACE_WARNING, "CQuizDocumentXML::SaveXML() - %u characters that XML cannot hold are written as U+FFFD",
+            static_cast<unsigned>(replaced));
+    }
 
     CQuizSAXHandlerSave handler(csTempFolder);
     std::uint32_t hr = handler.OpenSaveFile(csPath);

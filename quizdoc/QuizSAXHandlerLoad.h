@@ -12,8 +12,8 @@
 
 class CQuizSAXHandlerLoad : public CQuizSAXHandlerBase {
  public:
-  // csTempFolder: the document's temp folder ("/" is added when missing). With an empty folder the
-  // ImageData elements are dropped.
+  // csTempFolder: the document's temp folder ("/" is added when missing). With an empty folder an
+  // ImageData element stops the pass.
   explicit CQuizSAXHandlerLoad(std::string csTempFolder);
 
   const std::string& GetXMLText() const { return m_csXMLText; }

@@ -36,7 +36,10 @@ bool ConvertRTFToHTMLCached(std::string& html, const std::string& rtf) {
   if (converter.GetHTML().empty()) {
     // Not RTF, or nothing in it: the text itself, made safe for a page.
     html.clear();
-    AppendHTMLEscaped(html, rtf);
+    if (rtf::IsXmlSafeText(rtf))
+      AppendHTMLEscaped(html, rtf);
+    else
+      AppendHTMLEscaped(html, rtf::XmlSafeText(rtf));
     return true;
   }
   converter.TakeHTML(html);
@@ -183,7 +186,7 @@ void AppendFaceName(std::string& out, std::string_view face) {
       if (c >= 0x20) AppendHTMLEscaped(out, face.substr(i, 1));
       ++i;
     } else {
-      AppendCharRef(out, static_cast<std::uint32_t>(str::DecodeUtf8(face, i)));
+      AppendCharRef(out, static_cast<std::uint32_t>(rtf::XmlSafeChar(str::DecodeUtf8(face, i))));
     }
   }
 }
@@ -416,11 +419,11 @@ class HtmlWriter {
         else if (c == '>') out += "&gt;";
         else if (c == '"') out += "&quot;";
         else if (c == '\r' || c == '\n') out += static_cast<char>(c);
-        else if (c != 0) AppendCharRef(out, c);
+        else if (c != 0) AppendCharRef(out, 0xFFFD);  // XML cannot hold other controls
         ++i;
       } else {
         if (m_bBulletPending) AddBullet();
-        const char32_t cp = str::DecodeUtf8(text, i);
+        const char32_t cp = rtf::XmlSafeChar(str::DecodeUtf8(text, i));
         AppendCharRef(out, static_cast<std::uint32_t>(cp));
       }
     }

@@ -158,6 +158,15 @@ TEST_F(RTFContainerTest, MendedEscaping) {
   });
 }
 
+TEST_F(RTFContainerTest, NoCharacterThatXmlCannotHold) {
+  RunCases({
+      {"plain text", "a\xEF\xBF\xBF\x01\xEF\xBF\xBE\tb\xED\xA0\x80", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\tb\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"text of an RTF field", Field("a\\u-1?b\\u-2?\\u1?c"), kLeft + kTahoma10 + "a&#65533;b&#65533;&#65533;c"},
+      {"font name", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 A\\u-1?;}}\\pard\\f0\\fs17 t\\par}",
+       kLeft + Font("10", "A&#65533;", "#000000") + "t"},
+  });
+}
+
 TEST_F(RTFContainerTest, ConvertsInPlaceWhenHtmlAndRtfAreOneString) {
   for (const std::string& text : {Field("x &"), std::string("a < b")}) {
     const std::string expected = Convert(text);
