@@ -1,5 +1,6 @@
-// Reads any bytes as RTF, writes the document and reads it again: no crash, no hang, and the
-// writer's output is a fixed point of reading and writing.
+// Reads any bytes as RTF, writes the document and reads it again: no crash, no hang, the writer's
+// output is a fixed point of reading and writing, and no text holds what XML cannot hold. The
+// bytes also go through the merge as two fragments and through the trailing font-tag search.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,15 +10,35 @@
 #include "richtext/RtfPlainText.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
+#include "richtext/TaggedText.h"
+
+namespace {
+
+// Run text may hold the model's '\v' (a line break) besides what XML can hold.
+bool IsSafeRunText(std::string_view text) {
+  std::string copy(text);
+  for (char& c : copy)
+    if (c == '\v') c = '\n';
+  return rtf::IsXmlSafeText(copy);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view in(reinterpret_cast<const char*>(data), size);
+  (void)tagged::TrailingFontTags(in);
   rtf::Document doc;
   if (!rtf::Read(in, doc)) return 0;
-  (void)rtf::ToPlainText(doc);
+  for (const rtf::Font& f : doc.fonts)
+    if (!rtf::IsXmlSafeText(f.name)) std::abort();
+  for (const rtf::Paragraph& p : doc.paragraphs)
+    for (const rtf::Run& r : p.runs)
+      if (!IsSafeRunText(r.text)) std::abort();
+  if (!rtf::IsXmlSafeText(rtf::ToPlainText(doc))) std::abort();
   const std::string once = rtf::Write(doc);
   rtf::Document again;
   if (!rtf::Read(once, again) || !(again == doc)) std::abort();
   if (rtf::Write(again) != once) std::abort();
+  (void)tagged::MergeRTFFragments({std::string(in), std::string(in)});
   return 0;
 }

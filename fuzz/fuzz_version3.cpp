@@ -58,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A question takes at least eight bytes of the file: a text byte, its line feed, the correct
   // answer and the five line feeds of the count field and the answers.
   Check(headers == 3 || read == 0);
+  // No more questions than the count asks for, and never more than a quiz holds.
+  Check(read <= (count > 0 ? count : 0) && read <= 100);
   Check(static_cast<std::size_t>(read) * 8 <= size && textBytes <= size);
   Check(helper.CloseVersion3File());
   return 0;

@@ -201,7 +201,7 @@ std::unique_ptr<CQuestionBase> CQuestionAndAnswer::Disassemble(const std::string
     if (at < 0) break;
     const long long next = k < kAnswerCount ? tags[k] : -1;
     const std::string answer = tagged::TextBetween(plain, at + tagged::kShortTagLength, next);
-    question->SetAnswer(k, tagged::UnescapeTagChars(WithoutTrailingLineBreaks(answer)));
+    question->SetAnswer(k, WithoutTrailingLineBreaks(answer));
   }
   question->SetAutoMark(a >= 0 ? 1 : 0);
   return question;

@@ -21,7 +21,6 @@ namespace qcommon {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
 
@@ -110,28 +109,7 @@ std::vector<long long> FindAnswerTags(std::string_view body, int maxCount, bool 
 
 std::string TrailingFontTags(std::string_view text, bool bRTF) {
   if (!bRTF) return {};
-  std::string font;
-  std::string size;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') continue;
-    const std::size_t word = i + 1;
-    if (word < text.size() && !IsLetter(text[word])) {
-      ++i;  // a control symbol such as "\\" or "\{": its character is text
-      continue;
-    }
-    std::size_t k = word;
-    while (k < text.size() && IsLetter(text[k])) ++k;
-    const std::string_view name = text.substr(word, k - word);
-    std::size_t d = k;
-    while (d < text.size() && IsDigit(text[d])) ++d;
-    if (d > k && (name == "f" || name == "fs")) {
-      std::string tag = "\\";
-      tag += text.substr(word, d - word);
-      (name == "f" ? font : size) = std::move(tag);
-    }
-    i = d - 1;
-  }
-  return font + size;
+  return tagged::TrailingFontTags(text);
 }
 
 std::string TaggedPiece(std::string_view body, long long tagPos, long long nextTagPos) {
@@ -341,7 +319,7 @@ std::string MakeTaggedItemRTF(std::string_view header, std::string_view fontTags
   std::string out(header);
   out += fontTags;
   out += ' ';
-  out += PlainTextAsRTFBody(tagged::EscapeTagChars(trimmed));
+  out += PlainTextAsRTFBody(trimmed);
   out += '}';
   return out;
 }

@@ -161,8 +161,9 @@ std::string MergeTaggedAnswers(const std::vector<TaggedFragment>& fragments);
 std::vector<long long> FindAnswerTags(std::string_view body, int maxCount, bool acceptMatch);
 
 // The last font tag ("\f<n>") and the last size tag ("\fs<n>") of RTF text, such as "\f1\fs20";
-// either part empty when none occurs ("\fnil", "\fcharset" and the like are no font tags, an
-// escaped backslash's text is none either). Plain text (bRTF false) gives "".
+// either part empty when none occurs (tagged::TrailingFontTags: the tokenizer's control words, so
+// "\fnil", "\fcharset", an escaped backslash's text and numbers beyond the int range are no font
+// tags). Plain text (bRTF false) gives "".
 std::string TrailingFontTags(std::string_view text, bool bRTF);
 
 // The piece of an answer whose tag is at tagPos: the text after the tag up to the character just
@@ -232,8 +233,8 @@ bool FindItemAnswer(const std::string& csAnswers, int iQNum, int j, std::string&
 // --- tagged text: reading items (Ordering, Matching) -----------------------------------------
 
 // The RTF of an item read from a piece of tagged text: header, font tags, a space when the piece
-// does not start with a backslash, the trimmed piece with "<" and ">" escaped, and "}". A "\plain"
-// or "\pard" at the end of an RTF piece (what the merge puts between answers) is dropped. A piece of
+// does not start with a backslash, the trimmed piece (its "<" and ">" kept as they are) and "}".
+// A "\plain" or "\pard" at the end of an RTF piece (what the merge puts between answers) is dropped. A piece of
 // plain text (bRTF false) is written as RTF text: its backslashes and braces escaped, other
 // characters as RTF escapes, its line ends as paragraph ends.
 std::string MakeTaggedItemRTF(std::string_view header, std::string_view fontTags, std::string_view piece, bool bRTF);

@@ -24,7 +24,7 @@ std::string MakeMatchRTF(const std::string& csHeader, const std::string& piece, 
     text = csHeader + " " + piece + "}";
     ConvertRTFToPlainText(text);
   }
-  return WrapInDefaultHeader(tagged::EscapeTagChars(str::TrimWhitespace(text)));
+  return WrapInDefaultHeader(str::TrimWhitespace(text));
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ std::uint32_t SkipWhiteSpace(CFileStream* pStream) {
       } else if (block[i] == 0xFE) {
         lastFE = n;
       } else if (block[i] == '<') {
-        const std::int64_t back = (lastFF > 0 && lastFE == lastFF + 1) ? 3 : 1;
+        // A mark directly before the "<" stays; after blanks, the reader knows UTF-16 by "<" 00.
+        const std::int64_t back = (lastFF == n - 2 && lastFE == n - 1) ? 3 : 1;
         return pStream->Seek(n - back, 0);
       }
     }

@@ -29,7 +29,9 @@ bool CQuiz::CopyTo(CQuiz* pDestination) {
   pDestination->SetTeacher(GetTeacher());
   pDestination->SetClass(GetClass());
   pDestination->SetQuizInstructions(GetQuizInstructions());
-  for (int i = 0; i < GetQuestionCount(); ++i) {
+  // The questions as they are now: a copy onto this quiz itself appends each of them once.
+  const int iCount = GetQuestionCount();
+  for (int i = 0; i < iCount; ++i) {
     std::unique_ptr<CQuestionBase> copy = GetQuestionCopy(i);
     if (!copy) continue;
     if (!pDestination->AddQuestion(copy.get())) {

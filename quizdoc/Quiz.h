@@ -31,15 +31,24 @@ class CQuiz {
   CQuiz& operator=(const CQuiz&) = delete;
   virtual ~CQuiz();
 
-  // Copies the title fields and every question into pDestination.
+  // Copies the title fields and every question into pDestination, after the questions it holds
+  // (onto this quiz itself: each question once more).
   virtual bool CopyTo(CQuiz* pDestination);
+  // SaveQuiz and its writing step with images embedded only from regular files directly in
+  // csTempFolder (the document's own folder); the one-argument forms, which pass an empty folder,
+  // take them from any of this user's document temp folders.
+  virtual bool SaveQuiz(const std::string& csPath, const std::string& csTempFolder);
+  virtual bool SaveQuizInCurrentQuizFormat(const std::string& csPath, const std::string& csTempFolder);
 
   // Writes the quiz as a version 6.0 quiz file; the path must be a quiz file name. On success the
   // quiz is not modified; on failure the old file and the modified flag stay as they were.
   virtual bool SaveQuiz(const std::string& csPath);
-  // Replaces the quiz's content with the file's (any supported version). On failure the quiz is
-  // left empty. pException (may be null) receives the file error's cause, system error and name.
-  virtual bool LoadQuiz(const std::string& csPath, const std::string& csTempFolder, CFileException* pException);
+  // Replaces the quiz's content with the file's (any supported version); its images are restored
+  // into csTempFolder, without which nothing is loaded. On failure the quiz is left empty.
+  // pException (may be null) receives the file error's cause, system error and name; pcsReason
+  // (may be null) why the file was not loaded (empty on success), also when no file error was.
+  virtual bool LoadQuiz(const std::string& csPath, const std::string& csTempFolder, CFileException* pException,
+                        std::string* pcsReason = nullptr);
 
   // A new copy of the question at index (the caller owns it); null for an invalid index.
   virtual std::unique_ptr<CQuestionBase> GetQuestionCopy(int index);
@@ -96,11 +105,15 @@ class CQuiz {
   virtual bool SaveQuizAsHTML(std::FILE* pFile, int iHTMLType);
   // Puts the title items, as HTML fragments, into a populated document and writes its page.
   virtual bool SaveQuizDocumentAsHTML(CQuizDocumentXML* pQuizDoc, const std::string& csPath, int iHTMLType);
-  // The loaders of each file version, called by LoadQuiz.
-  virtual bool LoadQuizVersionFourOrFive(const std::string& csPath, const std::string& csTempFolder);
-  virtual bool LoadQuizVersionSixX(const std::string& csPath, const std::string& csTempFolder);
+  // The loaders of each file version, called by LoadQuiz. pcsReason (may be null) receives why a
+  // load failed.
+  virtual bool LoadQuizVersionFourOrFive(const std::string& csPath, const std::string& csTempFolder,
+                                         std::string* pcsReason = nullptr);
+  virtual bool LoadQuizVersionSixX(const std::string& csPath, const std::string& csTempFolder,
+                                   std::string* pcsReason = nullptr);
   // pException (may be null) receives the cause when the file cannot be opened or read.
-  virtual bool LoadQuizVersionThree(const std::string& csPath, CFileException* pException = nullptr);
+  virtual bool LoadQuizVersionThree(const std::string& csPath, CFileException* pException = nullptr,
+                                    std::string* pcsReason = nullptr);
   // The writing step of SaveQuiz.
   virtual bool SaveQuizInCurrentQuizFormat(const std::string& csPath);
 

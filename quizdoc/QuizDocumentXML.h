@@ -100,11 +100,13 @@ class CQuizDocumentXML {
   // Quiz files (QuizDocumentXMLFile.cpp). Results are HRESULT codes: 0 on success, a code with the
   // top bit set on failure, with a readable cause in GetFileError().
   // Reads a quiz file of version 4, 5 or 6; the images it embeds are restored into csTempFolder
-  // (the document's temp folder, ending in "/") as new "IMAGE__" files. Version 4 is read as it is.
+  // (the document's temp folder, ending in "/") as new "IMAGE__" files; without a folder nothing is
+  // read. Version 4 is read as it is.
   std::uint32_t LoadXML(const std::string& csPath, const std::string& csTempFolder);
   // Writes the document as a version 6.0 quiz file. The old file is replaced only by a complete new
   // one; on failure it is left as it was. Images are embedded only from regular files directly in
-  // csTempFolder; with an empty csTempFolder, from any of this user's document temp folders.
+  // csTempFolder; with an empty csTempFolder, from any of this user's document temp folders. An
+  // image missing from there fails the save.
   std::uint32_t SaveXML(const std::string& csPath, const std::string& csTempFolder = std::string());
   const std::string& GetFileError() const { return m_csFileError; }
 

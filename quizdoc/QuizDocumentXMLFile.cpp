@@ -15,6 +15,11 @@ std::uint32_t CQuizDocumentXML::LoadXML(const std::string& csPath, const std::st
     m_csFileError = std::move(why);
     return hr;
   };
+  if (csTempFolder.empty()) {
+    // Embedded images would have nowhere to go, and a later save would lose them.
+    TRACE(TRACE_ERROR, "CQuizDocumentXML::LoadXML() - no temp folder was given for %s", csPath);
+    return fail(QUIZ_E_INVALIDARG, "no temp folder was given for the quiz's images");
+  }
   try {
     xml::sax::Reader reader;
     CQuizSAXHandlerLoad handler(csTempFolder);
@@ -53,12 +58,15 @@ std::uint32_t CQuizDocumentXML::LoadXML(const std::string& csPath, const std::st
 
     if (!CreateXMLInstance() || !m_pXMLDOM) return fail(QUIZ_E_POINTER, "no XML document could be made");
     xml::ParseResult result;
+    std::string excerpt;  // the start of the text traced below, without writing the whole document out
     if (bLoadIntoDOMDirectly) {
       TRACE(TRACE_INFO, "CQuizDocumentXML::LoadXML() - loading to the DOM directly (%s)\n", csPath);
       result = m_pXMLDOM->Load(csPath);
     } else {
       TRACE(TRACE_INFO, "CQuizDocumentXML::LoadXML() - loading from SAX results \n");
       result = m_pXMLDOM->LoadXML(handler.GetXMLText());
+      excerpt = TraceExcerpt(handler.GetXMLText());
+      handler.ReleaseXMLText();
     }
     if (!result.ok) {
       TRACE(TRACE_ERROR,
@@ -72,7 +80,7 @@ std::uint32_t CQuizDocumentXML::LoadXML(const std::string& csPath, const std::st
     if (xml::Node root = m_pXMLDOM->DocumentElement()) {
       if (std::optional<std::string> version = root.GetAttribute("Version")) {
         TRACE(TRACE_INFO, "CQuizDocumentXML::LoadXML() - Version '%s'. XML:\n %s \n\n", *version,
-              TraceExcerpt(m_pXMLDOM->Xml()));
+              excerpt.empty() ? TraceExcerpt(m_pXMLDOM->Xml()) : excerpt);
       }
       root.SetAttribute("Version", std::string_view("6.0"));
     }
@@ -99,6 +107,10 @@ std::uint32_t CQuizDocumentXML::SaveXML(const std::string& csPath, const std::st
     }
     // The text first: nothing is created when the document cannot give it.
     const std::string text = m_pXMLDOM->Xml();
+    if (const std::size_t replaced = m_pXMLDOM->ReplacedCharacters(); replaced > 0) {
+      TRACE(TRACE_WARNING, "CQuizDocumentXML::SaveXML() - %u characters that XML cannot hold are written as U+FFFD",
+            static_cast<unsigned>(replaced));
+    }
 
     CQuizSAXHandlerSave handler(csTempFolder);
     std::uint32_t hr = handler.OpenSaveFile(csPath);

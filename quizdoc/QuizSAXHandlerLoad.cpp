@@ -76,8 +76,8 @@ std::uint32_t CQuizSAXHandlerLoad::EndElement(std::string_view uri, std::string_
   if (localName == "ImageData" && m_bInImageData) {
     m_bInImageData = false;
     if (m_csTempFolder.empty()) {
-      m_csImageText.clear();
-      return QUIZ_S_OK;
+      TRACE(TRACE_ERROR, "CQuizSAXHandlerLoad::EndElement() - an image but no temp folder to restore it in");
+      return Fail(QUIZ_E_INVALIDARG, "no temp folder was given for the quiz's images");
     }
     return HandleXMLImageData();
   }

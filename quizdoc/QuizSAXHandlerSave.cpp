@@ -49,6 +49,28 @@ bool IsDocumentFolderName(const std::string& name) {
   return true;
 }
 
+// The path resolved as far as it exists: a missing last part is kept by name.
+std::string ResolvedLoosely(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::string real;
+  if (RealPath(path, real)) return real;
+  if (!RealPath(ParentOf(path), real)) return path;
+  return (real == "/" ? real : real + "/") + NameOf(path);
+}
+
+// Whether csPath names an image of the document's temp folder (or, for an empty csTempFolder, of
+// one of this user's document temp folders) that is no longer there.
+bool IsMissingImage(const std::string& csPath, const std::string& csTempFolder) {
+  if (!IsAllowedImageType(CQuizSAXHandlerSave::ImageTypeOfPath(csPath))) return false;
+  struct stat st {};
+  if (::lstat(csPath.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) return false;
+  const std::string dir = ResolvedLoosely(ParentOf(csPath));
+  if (!csTempFolder.empty()) return dir == ResolvedLoosely(csTempFolder);
+  std::string root;
+  if (!GetUserTempRoot("vkt", &root)) return false;
+  return ParentOf(dir) == ResolvedLoosely(root) && IsDocumentFolderName(NameOf(dir));
+}
+
 std::string RandomSuffix() {
   static std::mt19937 gen{std::random_device{}()};
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -340,6 +362,12 @@ std::uint32_t CQuizSAXHandlerSave::WriteImage(const std::string& csPath) {
   std::string why;
   struct stat before {};
   if (!IsEmbeddableImage(csPath, m_csTempFolder, &why) || ::lstat(csPath.c_str(), &before) != 0) {
+    if (IsMissingImage(csPath, m_csTempFolder)) {
+      // Saving without it would lose the picture for good: the old file keeps it.
+      TRACE(TRACE_ERROR, "CQuizSAXHandlerSave::raw_characters - the image '%s' is missing from the temp folder",
+            csPath);
+      return Fail(0x80070002u, "the image file \"" + csPath + "\" is missing from the temp folder");
+    }
     TRACE(TRACE_WARNING, "CQuizSAXHandlerSave::raw_characters - the image '%s' is left out: %s", csPath, why);
     m_skippedImages.push_back(csPath);
     return QUIZ_S_OK;
@@ -365,10 +393,8 @@ std::uint32_t CQuizSAXHandlerSave::WriteImage(const std::string& csPath) {
     return Fail(hr, "the image \"" + csPath + "\" cannot be read: " + std::strerror(err));
   }
   if (!S_ISREG(st.st_mode) || st.st_dev != before.st_dev || st.st_ino != before.st_ino) {
-    TRACE(TRACE_WARNING, "CQuizSAXHandlerSave::raw_characters - the image '%s' changed while saving; left out",
-          csPath);
-    m_skippedImages.push_back(csPath);
-    return QUIZ_S_OK;
+    TRACE(TRACE_ERROR, "CQuizSAXHandlerSave::raw_characters - the image '%s' changed while saving", csPath);
+    return Fail(QUIZ_E_FAIL, "the image file \"" + csPath + "\" changed while the quiz was being saved");
   }
 
   std::string tag = "<ImageData type=\"";

@@ -14,7 +14,8 @@
 class CQuizSAXHandlerSave : public CQuizSAXHandlerBase {
  public:
   // Images are embedded only from regular files directly in csTempFolder; with an empty folder,
-  // from any of this user's document temp folders ("vkt<N>" in the per-user temp root).
+  // from any of this user's document temp folders ("vkt<N>" in the per-user temp root). Other
+  // paths are left out; an image of that folder that is missing fails the save.
   explicit CQuizSAXHandlerSave(std::string csTempFolder = std::string());
   // An uncommitted temp file is closed and removed.
   ~CQuizSAXHandlerSave() override;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "services/Trace.h"
@@ -13,6 +14,8 @@ namespace {
 constexpr unsigned char kLineFeed = 0x0A;
 constexpr std::size_t kHeaderStrings = 3;
 constexpr int kAnswerFields = 4;
+// A quiz holds at most this many questions.
+constexpr int kMaxQuestions = 100;
 
 // 0x20 to 0x7F; the same characters in the ANSI code page and in UTF-8.
 bool IsTextByte(unsigned char c) { return c >= 0x20 && c <= 0x7F; }
@@ -23,8 +26,9 @@ int SignedByte(unsigned char c) { return static_cast<int>(static_cast<signed cha
 class Parser {
  public:
   void Feed(const unsigned char* bytes, std::size_t count);
-  // Stores the last question when its fourth answer has ended.
-  void Finish();
+  // True once as many questions are stored as the count asks for (at most kMaxQuestions): the
+  // rest of the file need not be read.
+  bool Done() const { return m_bInQuestions && static_cast<int>(m_Questions.size()) >= m_iLimit; }
 
   std::vector<std::string> m_HeaderStrings;
   std::vector<CQuestionMultipleChoiceStatic> m_Questions;
@@ -36,6 +40,7 @@ class Parser {
   void ResetQuestion();
 
   bool m_bInQuestions = false;
+  int m_iLimit = 0;
   std::string m_csCurrent;
   CQuestionMultipleChoiceStatic m_Question;
   bool m_bTextDone = false;
@@ -45,19 +50,12 @@ class Parser {
 };
 
 void Parser::Feed(const unsigned char* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < count && !Done(); ++i) {
     if (m_bInQuestions) {
       QuestionByte(bytes[i]);
     } else {
       HeaderByte(bytes[i]);
     }
-  }
-}
-
-void Parser::Finish() {
-  if (m_bInQuestions && m_iField > kAnswerFields) {
-    m_Questions.push_back(m_Question);
-    ResetQuestion();
   }
 }
 
@@ -72,6 +70,7 @@ void Parser::HeaderByte(unsigned char c) {
   if (m_HeaderStrings.size() < kHeaderStrings) return;
   // The byte that ends the third string is the count, and the questions start with it.
   m_iQuestionCount = SignedByte(c);
+  m_iLimit = std::clamp(m_iQuestionCount, 0, kMaxQuestions);
   m_bInQuestions = true;
   QuestionByte(c);
 }
@@ -86,10 +85,6 @@ void Parser::ResetQuestion() {
 }
 
 void Parser::QuestionByte(unsigned char c) {
-  if (m_iField > kAnswerFields) {
-    m_Questions.push_back(m_Question);
-    ResetQuestion();
-  }
   if (m_bCorrectPending) {
     // The byte after the question text's line feed, whatever it is.
     m_Question.SetCorrectAnswer(SignedByte(c) + 1);
@@ -122,6 +117,11 @@ void Parser::QuestionByte(unsigned char c) {
     default: m_Question.SetAnswer4(m_csCurrent); m_csCurrent.clear(); break;
   }
   ++m_iField;
+  if (m_iField > kAnswerFields) {
+    // Complete: stored at once, so that reading can stop at the last question wanted.
+    m_Questions.push_back(m_Question);
+    ResetQuestion();
+  }
 }
 
 }  // namespace
@@ -169,8 +169,8 @@ bool CQuizVersion3Helper::OpenVersion3File(const std::string& csPath) {
     if (n < 0) return Fail("OpenVersion3File", errno);
     if (n == 0) break;
     parser.Feed(block, static_cast<std::size_t>(n));
+    if (parser.Done()) break;
   }
-  parser.Finish();
 
   m_HeaderStrings = std::move(parser.m_HeaderStrings);
   m_Questions = std::move(parser.m_Questions);

@@ -20,7 +20,8 @@ class CQuizVersion3Helper {
   CQuizVersion3Helper(const CQuizVersion3Helper&) = delete;
   CQuizVersion3Helper& operator=(const CQuizVersion3Helper&) = delete;
 
-  // Opens the file (a regular file only) and reads the header and every question. False when the
+  // Opens the file (a regular file only) and reads the header and as many questions as the count
+  // says, at most 100 (none for a negative count); the rest of the file is not read. False when the
   // file cannot be opened or read; GetFileException() then holds the cause. Malformed content is
   // never a failure: it only gives fewer or odder questions.
   bool OpenVersion3File(const std::string& csPath);

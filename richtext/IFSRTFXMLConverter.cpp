@@ -45,6 +45,91 @@ std::size_t AfterFontNumber(std::string_view def) {
   return k == 3 ? std::string_view::npos : k;
 }
 
+// The group of a header control word (such as "fonttbl") before the document's first "\pard", as the
+// tokenizer reads it: the position of the word's backslash and of the group's closing "}" (the end
+// of the text when it is not closed). False when the header has no such word.
+bool FindHeaderGroup(std::string_view rtf, std::string_view word, std::size_t& wordPos, std::size_t& close) {
+  rtf::Tokenizer tokens(rtf);
+  int depth = -1;  // depth of the word's group once found
+  for (;;) {
+    const std::size_t start = tokens.Position();
+    const rtf::Token t = tokens.Next();
+    if (t.type == rtf::TokenType::End) {
+      if (depth < 0) return false;
+      close = rtf.size();
+      return true;
+    }
+    if (depth < 0) {
+      if (t.type != rtf::TokenType::ControlWord) continue;
+      if (t.text == "pard") return false;
+      if (t.text != word) continue;
+      wordPos = rtf.find('\\', start);
+      depth = tokens.Depth();
+    } else if (t.type == rtf::TokenType::GroupEnd && tokens.Depth() < depth) {
+      close = rtf.find('}', start);
+      return true;
+    }
+  }
+}
+
+// The font entries of a font table's text (after "\fonttbl"): each group at its top level is one
+// entry; entries written without a group of their own ("\f0\fswiss Arial;") end at their ";".
+std::vector<std::string> SplitFontEntries(std::string_view table) {
+  std::vector<std::string> entries;
+  std::size_t loose = 0;  // start of text outside the entry groups
+  std::size_t open = 0;
+  const auto addLoose = [&](std::size_t end) {
+    std::string_view text = table.substr(loose, end - loose);
+    for (std::size_t semi = text.find(';'); semi != std::string_view::npos; semi = text.find(';')) {
+      const std::string entry = str::TrimWhitespace(text.substr(0, semi + 1));
+      if (entry.size() > 1) entries.push_back("{" + entry + "}");
+      text.remove_prefix(semi + 1);
+    }
+  };
+  rtf::Tokenizer tokens(table);
+  for (;;) {
+    const std::size_t start = tokens.Position();
+    const rtf::Token t = tokens.Next();
+    if (t.type == rtf::TokenType::End) break;
+    if (t.type == rtf::TokenType::GroupStart && tokens.Depth() == 1) {
+      open = table.find('{', start);
+      addLoose(open);
+    } else if (t.type == rtf::TokenType::GroupEnd && tokens.Depth() == 0) {
+      const std::size_t close = table.find('}', start);
+      entries.emplace_back(table.substr(open, close + 1 - open));
+      loose = close + 1;
+    }
+  }
+  if (tokens.Depth() == 0) addLoose(table.size());
+  return entries;
+}
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// RTF text that XML can hold: control characters other than tab, CR and LF (no text in RTF) are
+// dropped, and U+FFFE and U+FFFF written as RTF text become the escape of U+FFFD.
+void MakeRTFXmlSafe(std::string& rtf) {
+  const auto unsafeAt = [&rtf](std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(rtf[i]);
+    if (c < 0x20) return c != '\t' && c != '\r' && c != '\n';
+    return c == 0xEF && i + 2 < rtf.size() && static_cast<unsigned char>(rtf[i + 1]) == 0xBF &&
+           (static_cast<unsigned char>(rtf[i + 2]) & 0xFE) == 0xBE;
+  };
+  std::size_t i = 0;
+  while (i < rtf.size() && !unsafeAt(i)) ++i;
+  if (i == rtf.size()) return;
+  std::string out(rtf, 0, i);
+  for (; i < rtf.size(); ++i) {
+    if (!unsafeAt(i)) {
+      out += rtf[i];
+    } else if (static_cast<unsigned char>(rtf[i]) == 0xEF) {
+      out += "\\u-3?";
+      i += 2;
+    }
+  }
+  rtf.swap(out);
+}
+
 // Position of a header word before the document's first paragraph (never in its text), or -1.
 long long FindInHeader(std::string_view rtf, std::string_view what) {
   const long long p = str::Find(rtf, what);
@@ -90,6 +175,9 @@ std::string CFontInfoEx::GetUnnumberedDefinition() const {
 CIFSRTFXMLConverter::CIFSRTFXMLConverter() = default;
 
 CIFSRTFXMLConverter::CIFSRTFXMLConverter(std::string text) : m_csSource(std::move(text)) {
+  // A UTF-8 byte-order mark in front of an RTF document (as a file holds it) is no part of it.
+  if (str::StartsWith(m_csSource, kUtf8Bom) && rtf::IsRtf(m_csSource)) m_csSource.erase(0, kUtf8Bom.size());
+  if (rtf::IsRtf(m_csSource)) MakeRTFXmlSafe(m_csSource);
   if (!m_csSource.empty()) m_bIsRTF = CheckRTFHeader();
   CutBody();
 }
@@ -167,7 +255,9 @@ void CIFSRTFXMLConverter::RenumberControlWord(std::string& text, std::string_vie
       const std::size_t start = tokens.Position();
       const rtf::Token t = tokens.Next();
       if (t.type == rtf::TokenType::End) break;
-      if (t.type != rtf::TokenType::ControlWord || !t.hasParam || t.param < 0 || t.text != word) continue;
+      // A number beyond the int range is no reference: it is left as it stands.
+      if (t.type != rtf::TokenType::ControlWord || !t.hasParam || t.paramOverflow || t.param < 0 || t.text != word)
+        continue;
       const std::size_t slash = text.find('\\', start);
       if (slash == std::string::npos) continue;
       const std::size_t digits = slash + 1 + t.text.size();
@@ -256,18 +346,14 @@ void CIFSRTFXMLConverter::ParseColorTable() {
 }
 
 void CIFSRTFXMLConverter::ParseFontTable() {
-  const long long tag = FindInHeader(m_csSource, kFontTableTag);
-  if (tag < 0) return;
-  const long long start = tag + static_cast<long long>(kFontTableTag.size());
-  const long long close = str::Find(m_csSource, "}}", start);
-  if (close < 0) return;
-  m_csFontTable = str::Mid(m_csSource, start, close + 1 - start);
+  std::size_t tag = 0;
+  std::size_t close = 0;
+  if (!FindHeaderGroup(m_csSource, "fonttbl", tag, close)) return;
+  const std::size_t start = tag + kFontTableTag.size();
+  m_csFontTable = m_csSource.substr(start, close - start);
 
   int tahoma = -1;
-  long long pos = 0;
-  for (long long end = str::Find(m_csFontTable, "}", pos); end >= 0;
-       pos = end + 1, end = str::Find(m_csFontTable, "}", pos)) {
-    std::string def = str::TrimWhitespace(str::Mid(m_csFontTable, pos, end + 1 - pos));
+  for (std::string& def : SplitFontEntries(m_csFontTable)) {
     if (m_iFontCapacity == static_cast<int>(m_pCFontInfo.size()) + 1 && !GrowCFontInfo(0)) break;
     const int index = static_cast<int>(m_pCFontInfo.size());
     m_pCFontInfo.emplace_back(std::move(def), index);
@@ -310,11 +396,11 @@ void CIFSRTFXMLConverter::MakeTahomaFontZero(int tahoma) {
 
   std::string rebuilt;
   for (const CFontInfoEx& f : m_pCFontInfo) rebuilt += f.GetRenumberedDefinition();
-  const long long tag = FindInHeader(m_csSource, kFontTableTag);
-  if (tag >= 0) {
-    const std::size_t start = static_cast<std::size_t>(tag) + kFontTableTag.size();
-    if (m_csSource.compare(start, m_csFontTable.size(), m_csFontTable) == 0)
-      m_csSource.replace(start, m_csFontTable.size(), rebuilt);
+  std::size_t tag = 0;
+  std::size_t close = 0;
+  if (FindHeaderGroup(m_csSource, "fonttbl", tag, close)) {
+    const std::size_t start = tag + kFontTableTag.size();
+    if (m_csSource.compare(start, close - start, m_csFontTable) == 0) m_csSource.replace(start, close - start, rebuilt);
   }
   m_csFontTable = std::move(rebuilt);
 }
@@ -388,8 +474,9 @@ void CIFSRTFXMLConverter::Assimilate(const CIFSRTFXMLConverter& other) {
   }
 
   std::string body = other.m_csBody;
-  RenumberControlWord(body, "f", [fonts](int n) { return n + fonts; });
-  RenumberControlWord(body, "cf", [colors](int n) { return n == 0 ? 0 : n + colors; });
+  // A number that the offset would carry beyond the int range is left as it stands.
+  RenumberControlWord(body, "f", [fonts](int n) { return n > INT_MAX - fonts ? n : n + fonts; });
+  RenumberControlWord(body, "cf", [colors](int n) { return n == 0 || n > INT_MAX - colors ? n : n + colors; });
   m_csBody += body;
 
   Simplify();
@@ -442,11 +529,11 @@ std::string CIFSRTFXMLConverter::GetRTFStream() {
 
   std::string doc = m_csSource;
   std::size_t fontGroupEnd = 0;
-  const long long fontTag = FindInHeader(doc, kFontTableTag);
-  const long long fontEnd = fontTag < 0 ? -1 : str::Find(doc, "}}", fontTag);
-  if (fontEnd >= 0) {
-    doc.replace(static_cast<std::size_t>(fontTag), static_cast<std::size_t>(fontEnd + 1 - fontTag), m_csFontTable);
-    fontGroupEnd = static_cast<std::size_t>(fontTag) + m_csFontTable.size() + 1;
+  std::size_t fontTag = 0;
+  std::size_t fontEnd = 0;
+  if (FindHeaderGroup(doc, "fonttbl", fontTag, fontEnd)) {
+    doc.replace(fontTag, fontEnd - fontTag, m_csFontTable);
+    fontGroupEnd = std::min(fontTag + m_csFontTable.size() + 1, doc.size());
   } else {
     // No font table in the header: one goes in where the header's groups begin.
     const long long at = std::max<long long>(str::Find(doc, "{", 1), 0);

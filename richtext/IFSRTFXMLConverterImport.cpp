@@ -5,7 +5,6 @@
 #include "richtext/IFSRTFXMLConverter.h"
 #include "richtext/RTFCtrlUtilities.h"
 #include "richtext/RtfReader.h"
-#include "richtext/RtfTokenizer.h"
 #include "richtext/RtfWriter.h"
 #include "richtext/TaggedText.h"
 #include "services/StrUtil.h"
@@ -72,10 +71,12 @@ bool CIFSRTFXMLConverter::Import(std::vector<std::string>& entries) {
   const long long teacher = str::Find(body, tagged::kTeacher, after(klass));
   const long long instructions = str::Find(body, tagged::kInstructions, after(teacher));
   const long long firstQuestion = str::Find(body, tagged::kQuestion, after(instructions));
-  const auto firstOf = [](std::initializer_list<long long> ps) {
+  // A field runs to the next tag that is present; the last one to the end of the body.
+  const long long end = static_cast<long long>(body.size());
+  const auto firstOf = [end](std::initializer_list<long long> ps) {
     for (long long p : ps)
       if (p >= 0) return p;
-    return -1LL;
+    return end;
   };
   struct Field {
     long long tag;
@@ -86,7 +87,7 @@ bool CIFSRTFXMLConverter::Import(std::vector<std::string>& entries) {
       {title, tagged::kTitle.size(), firstOf({klass, teacher, instructions, firstQuestion})},
       {klass, tagged::kClass.size(), firstOf({teacher, instructions, firstQuestion})},
       {teacher, tagged::kTeacher.size(), firstOf({instructions, firstQuestion})},
-      {instructions, tagged::kInstructions.size(), firstQuestion},
+      {instructions, tagged::kInstructions.size(), firstOf({firstQuestion})},
   };
 
   const std::string prefix =
@@ -99,7 +100,7 @@ bool CIFSRTFXMLConverter::Import(std::vector<std::string>& entries) {
   for (int i = 0; i < 4; ++i) {
     const Field& f = fields[i];
     std::string field;
-    if (f.tag >= 0 && f.end >= 0 && f.tag < f.end) {
+    if (f.tag >= 0 && f.tag < f.end) {
       if (i > 0) fontTags = GetTrailingFontTags(previous);
       const long long start = f.tag + static_cast<long long>(f.tagLength);
       field = fontTags + " " + piece(str::Mid(body, start, f.end - start));
@@ -148,7 +149,6 @@ std::string CIFSRTFXMLConverter::Disassemble(const QuestionXMLBuilder& buildXML)
   const long long start = q + tagged::kShortTagLength;
   std::string text = str::Mid(m_csBody, start, typePos - start);
   if (!str::StartsWith(text, "\\")) fontTags += " ";
-  text = tagged::EscapeTagChars(text);
   if (!m_bIsRTF) text = PlainToRTFText(text);
   const std::string questionRTF = header + fontTags + text + "}";
 
@@ -162,17 +162,7 @@ std::string CIFSRTFXMLConverter::Disassemble(const QuestionXMLBuilder& buildXML)
 
 std::string CIFSRTFXMLConverter::GetTrailingFontTags(std::string_view text) const {
   if (!m_bIsRTF) return {};
-  std::string font;
-  std::string size;
-  rtf::Tokenizer tokens(text);
-  for (rtf::Token t = tokens.Next(); t.type != rtf::TokenType::End; t = tokens.Next()) {
-    if (t.type != rtf::TokenType::ControlWord || !t.hasParam || t.param < 0) continue;
-    if (t.text == "f")
-      font = fmt::sprintf("\\f%d", t.param);
-    else if (t.text == "fs")
-      size = fmt::sprintf("\\fs%d", t.param);
-  }
-  return font + size;
+  return tagged::TrailingFontTags(text);
 }
 
 long long CIFSRTFXMLConverter::FindNextQuestionTag(long long pos) const {

@@ -10,6 +10,8 @@ namespace rtf {
 
 // The Windows code page of an RTF \fcharset value; DEFAULT_CHARSET (1) and unknown sets use ansiCodePage.
 int CodePageForCharset(int charset, int ansiCodePage);
+// The \fcharset value of a Windows code page; DEFAULT_CHARSET (1) for one without its own.
+int CharsetForCodePage(int codePage);
 
 class CodePages {
  public:

@@ -29,6 +29,51 @@ int Document::FindFontByName(std::string_view name) const {
 }
 
 namespace {
+
+// Length of the stretch from pos of printable ASCII and tab, LF, CR (always safe).
+std::size_t SafeAsciiRun(std::string_view s, std::size_t pos) {
+  std::size_t i = pos;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r')) break;
+    ++i;
+  }
+  return i - pos;
+}
+
+}  // namespace
+
+bool IsXmlSafeText(std::string_view utf8) {
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    i += SafeAsciiRun(utf8, i);
+    if (i >= utf8.size()) break;
+    const std::size_t before = i;
+    const char32_t cp = str::DecodeUtf8(utf8, i);
+    if (!IsXmlChar(cp) || (cp == 0xFFFD && i - before != 3)) return false;
+  }
+  return true;
+}
+
+void AppendXmlSafe(std::string& out, std::string_view utf8) {
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::size_t n = SafeAsciiRun(utf8, i);
+    out.append(utf8.substr(i, n));
+    i += n;
+    if (i >= utf8.size()) break;
+    str::AppendUtf8(out, XmlSafeChar(str::DecodeUtf8(utf8, i)));
+  }
+}
+
+std::string XmlSafeText(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  AppendXmlSafe(out, utf8);
+  return out;
+}
+
+namespace {
 std::size_t CountCodePoints(std::string_view s) {
   std::size_t n = 0;
   for (unsigned char c : s)

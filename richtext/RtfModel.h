@@ -103,6 +103,21 @@ struct Document {
   std::size_t TextLength() const;
 };
 
+// True for the characters that XML 1.0 can hold: tab, LF, CR, U+0020 to U+D7FF, U+E000 to U+FFFD
+// and U+10000 to U+10FFFF (no other C0 control, no surrogate, not U+FFFE or U+FFFF).
+constexpr bool IsXmlChar(char32_t cp) {
+  return cp == U'\t' || cp == U'\n' || cp == U'\r' || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
+         (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+// The character itself when XML 1.0 can hold it, otherwise U+FFFD.
+constexpr char32_t XmlSafeChar(char32_t cp) { return IsXmlChar(cp) ? cp : 0xFFFD; }
+// True when the UTF-8 text is valid and holds only characters that XML 1.0 can hold.
+bool IsXmlSafeText(std::string_view utf8);
+// Appends the UTF-8 text with every character that XML 1.0 cannot hold, and every byte that is not
+// valid UTF-8, as U+FFFD.
+void AppendXmlSafe(std::string& out, std::string_view utf8);
+std::string XmlSafeText(std::string_view utf8);
+
 // The font of the default header: "{\f0\fnil\fcharset0 Tahoma;}".
 Font DefaultFont();
 // The bullet font the writer refers to: "{\fN\fnil\fcharset2 Symbol;}".

@@ -11,11 +11,12 @@ std::string ToPlainText(const Document& doc) {
   for (std::size_t i = 0; i < doc.paragraphs.size(); ++i) {
     if (i > 0) out.append("\r\n");
     for (const Run& r : doc.paragraphs[i].runs) {
-      for (char c : r.text) {
-        if (c == '\v')
-          out.append("\r\n");
-        else
-          out.push_back(c);
+      std::size_t start = 0;
+      for (std::size_t k = 0; k <= r.text.size(); ++k) {
+        if (k < r.text.size() && r.text[k] != '\v') continue;
+        AppendXmlSafe(out, std::string_view(r.text).substr(start, k - start));
+        if (k < r.text.size()) out.append("\r\n");
+        start = k + 1;
       }
     }
   }

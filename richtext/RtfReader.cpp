@@ -32,7 +32,11 @@ enum class Dest : unsigned char {
   ListLevel,
   ListOverrideTable,
   ListOverride,
+  Footnote,  // text of a footnote: read as paragraphs that follow the document's own
 };
+
+// Destinations whose text makes paragraphs.
+inline bool IsParagraphDest(Dest d) { return d == Dest::Body || d == Dest::Footnote; }
 
 enum class Kw : unsigned char {
   Unknown,
@@ -89,6 +93,9 @@ enum class Kw : unsigned char {
   Listoverride,
   Ls,
   Ilvl,
+  Hidden,
+  Footnote,
+  Chftn,
   SkipDest,
 };
 
@@ -155,7 +162,8 @@ const KeywordTable& Keywords() {
     add("plain", Kw::Plain);
     add("pard", Kw::Pard);
     add("par", Kw::Par);
-    add("page", Kw::Par);
+      add("page", Kw::Par);
+    add("sect", Kw::Par);
     add("row", Kw::Par);
     add("line", Kw::Line);
     add("tab", Kw::Tab);
@@ -209,9 +217,12 @@ const KeywordTable& Keywords() {
     add("listoverride", Kw::Listoverride);
     add("ls", Kw::Ls);
     add("ilvl", Kw::Ilvl);
+    add("v", Kw::Hidden);
+    add("footnote", Kw::Footnote);
+    add("chftn", Kw::Chftn);
     for (std::string_view w :
          {"pict", "object", "fldinst", "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer",
-          "footerl", "footerr", "footerf", "footnote", "pntext", "pntxta", "pntxtb", "xe", "tc", "txe", "rxe",
+          "footerl", "footerr", "footerf", "pntext", "pntxta", "pntxtb", "xe", "tc", "txe", "rxe",
           "bkmkstart", "bkmkend", "filetbl", "revtbl", "rsidtbl", "themedata", "colorschememapping", "datastore",
           "latentstyles", "generator", "nonshppict", "shpinst", "shprslt", "pgdsctbl", "template", "userprops",
           "docvar", "xmlnstbl", "listpicture", "leveltext", "levelnumbers", "annotation", "atnid", "atnauthor",
@@ -241,6 +252,7 @@ struct ReadCharFormat {
   int fontNum = -1;  // -1: the \deff font
   int size = 24;
   int colorNum = 0;
+  bool hidden = false;  // \v: the text is not shown and not read
   bool operator==(const ReadCharFormat&) const = default;
 };
 
@@ -270,7 +282,7 @@ class Reader {
   GroupState& Top() { return m_stack.back(); }
   bool InBodyText() const {
     const Dest d = m_stack.back().dest;
-    return d == Dest::Body || d == Dest::ListText;
+    return IsParagraphDest(d) || d == Dest::ListText;
   }
 
   void OnControlWord(const Token& t);
@@ -284,7 +296,10 @@ class Reader {
   void EmitCodePoint(char32_t cp);
   void AppendUtf8(std::string_view utf8);
   void EndParagraph();
+  void StartFootnote();
+  void EndFootnote();
   void FlushListText();
+  void FlushPendingHigh();
   void UpdateListBullet();
 
   int CurrentCodePage();
@@ -310,6 +325,11 @@ class Reader {
 
   // Current paragraph.
   Paragraph m_cur;
+  // Footnotes: their paragraphs (put after the document's own), the paragraph of the document that
+  // a footnote interrupts, and the number of footnotes begun (what \chftn shows).
+  std::vector<Paragraph> m_footnotes;
+  Paragraph m_bodyCur;
+  int m_footnoteCount = 0;
   std::string m_scratch;
 
   // \listtext of the current paragraph, kept until the paragraph shows whether it is a bullet.
@@ -319,6 +339,7 @@ class Reader {
   // Font table.
   std::unordered_map<int, int> m_fontNums;  // RTF number -> index in m_doc.fonts (the first entry)
   bool m_fontOpen = false;
+  bool m_fontHasCharset = false;
   Font m_font;
   std::string m_fontName;
   // Colour table: RTF index -> model colour index (0 automatic).
@@ -362,11 +383,9 @@ void Reader::Execute() {
       case TokenType::GroupEnd:
         m_ucSkip = 0;
         m_pendingLead = 0;
-        if (m_stack.size() <= 1) break;  // a stray "}" before the document's group
-        if (m_stack.size() == 2) {  // the document's group closes: what follows is not RTF
-          Finish();
-          return;
-        }
+        // A stray "}" before the document's group, or one that closes the document's group before
+        // the end of the text: the text goes on in the document's state.
+        if (m_stack.size() <= 2) break;
         OnGroupEnd();
         break;
       case TokenType::ControlWord:
@@ -416,6 +435,7 @@ void Reader::SkipCurrentGroup() {
 }
 
 void Reader::OnGroupEnd() {
+  if (m_stack.back().dest == Dest::Footnote && m_stack[m_stack.size() - 2].dest != Dest::Footnote) EndFootnote();
   const GroupState popped = m_stack.back();
   m_stack.pop_back();
   GroupState& top = Top();
@@ -430,7 +450,7 @@ void Reader::OnGroupEnd() {
       if (top.dest != Dest::ColorTable) InvalidateCache();
       break;
     case Dest::Pn:
-      if (top.dest == Dest::Body) top.pf.bullet = popped.pnBullet;
+      if (IsParagraphDest(top.dest)) top.pf.bullet = popped.pnBullet;
       break;
     case Dest::ListText:
       if (top.dest != Dest::ListText) m_listTextPending = true;
@@ -446,6 +466,11 @@ void Reader::OnGroupEnd() {
 
 void Reader::OnControlWord(const Token& t) {
   const KwInfo info = Lookup(t.text);
+  // A control word is one character of a \uN fallback (\u8217\rquote), as \'hh and text are.
+  if (m_ucSkip > 0 && info.kw != Kw::U) {
+    --m_ucSkip;
+    return;
+  }
   GroupState& st = Top();
 
   if (st.star) {
@@ -455,13 +480,12 @@ void Reader::OnControlWord(const Token& t) {
       return;
     }
   }
-  if (info.kw != Kw::U) m_ucSkip = 0;
   if (info.kw != Kw::U && info.kw != Kw::Unknown) m_pendingLead = 0;
 
   const int p = t.param;
   const bool on = !t.hasParam || p != 0;
   const Dest dest = st.dest;
-  const bool body = dest == Dest::Body || dest == Dest::ListText;
+  const bool body = IsParagraphDest(dest) || dest == Dest::ListText;
   // Destinations open only in a group of their own inside the document's group.
   const bool nested = m_stack.size() > 2;
 
@@ -495,17 +519,25 @@ void Reader::OnControlWord(const Token& t) {
       if (nested) st.dest = Dest::ListOverrideTable;
       return;
     case Kw::Listtext:
-      if (dest == Dest::Body && nested) {
+      if (IsParagraphDest(dest) && nested) {
         st.dest = Dest::ListText;
         m_listText.clear();
         m_listTextPending = false;
       }
       return;
     case Kw::Pn:
-      if (dest == Dest::Body && nested) {
+      if (IsParagraphDest(dest) && nested) {
         st.dest = Dest::Pn;
         st.pnBullet = false;
       }
+      return;
+    case Kw::Footnote:
+      // A footnote inside a footnote, or outside the text, is skipped.
+      if (!nested) return;
+      if (dest == Dest::Body)
+        StartFootnote();
+      else
+        SkipCurrentGroup();
       return;
     default:
       break;
@@ -516,12 +548,17 @@ void Reader::OnControlWord(const Token& t) {
       switch (info.kw) {
         case Kw::F: StartFontEntry(t.hasParam ? p : 0); break;
         case Kw::Family: if (m_fontOpen) m_font.family = std::string(t.text); break;
-        case Kw::Fcharset: if (m_fontOpen) m_font.charset = t.hasParam ? p : 0; break;
+        case Kw::Fcharset:
+          if (m_fontOpen) {
+            m_font.charset = t.hasParam ? p : 0;
+            m_fontHasCharset = true;
+          }
+          break;
         case Kw::Fprq: if (m_fontOpen) m_font.pitch = !t.hasParam ? 0 : (p < 0 ? -1 : p); break;
         case Kw::U:
           if (m_fontOpen && t.hasParam) {
             char32_t cp = 0;
-            if (TakeUnicode(p, cp) && cp >= 0x20 && cp != 0x7F) str::AppendUtf8(m_fontName, cp);
+            if (TakeUnicode(p, cp) && cp >= 0x20 && cp != 0x7F) str::AppendUtf8(m_fontName, XmlSafeChar(cp));
             m_ucSkip = st.uc;
           }
           break;
@@ -587,6 +624,7 @@ void Reader::OnControlWord(const Token& t) {
       }
       return;
     case Dest::Body:
+    case Dest::Footnote:
     case Dest::ListText:
       break;
   }
@@ -615,7 +653,13 @@ void Reader::OnControlWord(const Token& t) {
       st.ilvl = 0;
       break;
     case Kw::Par:
-      if (dest == Dest::Body) EndParagraph();
+      // A hidden paragraph mark joins its paragraph to the next.
+      if (IsParagraphDest(dest) && !cf.hidden) EndParagraph();
+      break;
+    case Kw::Hidden: cf.hidden = on; break;
+    case Kw::Chftn:
+      // The automatic footnote number: the next footnote's in the text, its own in a footnote.
+      AppendUtf8(std::to_string(dest == Dest::Footnote ? m_footnoteCount : m_footnoteCount + 1));
       break;
     case Kw::Line: EmitCodePoint(U'\v'); break;
     case Kw::Tab: EmitCodePoint(U'\t'); break;
@@ -633,7 +677,10 @@ void Reader::OnControlWord(const Token& t) {
     case Kw::U: {
       if (!t.hasParam) break;
       char32_t cp = 0;
-      if (TakeUnicode(p, cp)) EmitCodePoint(cp);
+      if (TakeUnicode(p, cp)) {
+        // Line ends are no text in RTF; other controls and what XML cannot hold become U+FFFD.
+        if (cp != U'\r' && cp != U'\n') EmitCodePoint(cp == U'\t' ? cp : XmlSafeChar(cp));
+      }
       m_ucSkip = st.uc;
       break;
     }
@@ -681,6 +728,7 @@ void Reader::OnText(std::string_view text) {
   }
   switch (st.dest) {
     case Dest::Body:
+    case Dest::Footnote:
     case Dest::ListText:
       break;
     case Dest::FontTable:
@@ -731,7 +779,8 @@ void Reader::OnByte(unsigned char b) {
   GroupState& st = Top();
   const bool fontName = st.dest == Dest::FontTable;
   if (!fontName && !InBodyText()) return;
-  const int cp = fontName ? CodePageForCharset(m_font.charset, m_ansiCp) : CurrentCodePage();
+  const int cp = fontName ? CodePageForCharset(m_fontHasCharset ? m_font.charset : kCharsetDefault, m_ansiCp)
+                          : CurrentCodePage();
   m_scratch.clear();
   if (m_pendingLead) {
     const unsigned char lead = m_pendingLead;
@@ -752,6 +801,7 @@ void Reader::OnByte(unsigned char b) {
   } else {
     m_codePages.AppendByte(cp, b, m_scratch);
   }
+  if (!IsXmlSafeText(m_scratch)) m_scratch = XmlSafeText(m_scratch);
   if (fontName)
     m_fontName.append(m_scratch);
   else
@@ -799,6 +849,10 @@ void Reader::EmitCodePoint(char32_t cp) {
 
 void Reader::AppendUtf8(std::string_view utf8) {
   if (utf8.empty()) return;
+  if (Top().cf.hidden) {
+    m_pendingHigh = 0;
+    return;
+  }
   if (m_pendingHigh) {
     m_pendingHigh = 0;
     AppendUtf8("\xEF\xBF\xBD");
@@ -816,6 +870,12 @@ void Reader::AppendUtf8(std::string_view utf8) {
   }
 }
 
+void Reader::FlushPendingHigh() {
+  if (!m_pendingHigh) return;
+  m_pendingHigh = 0;
+  AppendUtf8("\xEF\xBF\xBD");  // a high surrogate without its low half
+}
+
 void Reader::FlushListText() {
   if (!m_listTextPending) return;
   m_listTextPending = false;
@@ -826,11 +886,27 @@ void Reader::FlushListText() {
 
 void Reader::EndParagraph() {
   FlushListText();
-  m_pendingHigh = 0;
+  FlushPendingHigh();
   m_cur.format = Top().pf;
   m_cur.endFormat = Resolved();
-  m_doc.paragraphs.push_back(std::move(m_cur));
+  (Top().dest == Dest::Footnote ? m_footnotes : m_doc.paragraphs).push_back(std::move(m_cur));
   m_cur = Paragraph{};
+}
+
+void Reader::StartFootnote() {
+  FlushListText();
+  Top().dest = Dest::Footnote;
+  ++m_footnoteCount;
+  m_bodyCur = std::move(m_cur);
+  m_cur = Paragraph{};
+}
+
+void Reader::EndFootnote() {
+  if (!m_cur.runs.empty()) EndParagraph();
+  m_listTextPending = false;
+  m_listText.clear();
+  m_cur = std::move(m_bodyCur);
+  m_bodyCur = Paragraph{};
 }
 
 int Reader::FontIndex(int fontNum) const {
@@ -876,6 +952,7 @@ void Reader::StartFontEntry(int number) {
   m_font = Font{};
   m_font.family = "fnil";
   m_font.charset = kCharsetAnsi;
+  m_fontHasCharset = false;
   m_fontName.clear();
   m_fontNums.emplace(number, static_cast<int>(m_doc.fonts.size()));
   m_doc.fonts.emplace_back();  // filled in by FinishFontEntry
@@ -889,6 +966,8 @@ void Reader::FinishFontEntry() {
   // A ';' that came escaped cannot be written back inside the entry.
   m_fontName.erase(std::remove(m_fontName.begin(), m_fontName.end(), ';'), m_fontName.end());
   m_font.name = str::TrimWhitespace(m_fontName);
+  // An entry without \fcharset is in the document's code page.
+  if (!m_fontHasCharset) m_font.charset = CharsetForCodePage(m_ansiCp);
   m_doc.fonts.back() = m_font;
   m_cacheCpValid = false;
   InvalidateCache();
@@ -896,13 +975,24 @@ void Reader::FinishFontEntry() {
 
 void Reader::Finish() {
   FinishFontEntry();
+  // An open footnote ends with the text.
+  for (std::size_t i = 1; i < m_stack.size(); ++i) {
+    if (m_stack[i].dest != Dest::Footnote) continue;
+    m_stack.resize(i + 1);
+    EndFootnote();
+    m_stack.pop_back();
+    break;
+  }
   FlushListText();
+  FlushPendingHigh();
   if (!m_cur.runs.empty() || m_doc.paragraphs.empty()) {
     m_cur.format = Top().pf;
     m_cur.endFormat = Resolved();
     m_doc.paragraphs.push_back(std::move(m_cur));
     m_cur = Paragraph{};
   }
+  for (Paragraph& p : m_footnotes) m_doc.paragraphs.push_back(std::move(p));
+  m_footnotes.clear();
   if (m_doc.fonts.empty()) m_doc.fonts.push_back(DefaultFont());
   bool bullets = false;
   for (const Paragraph& p : m_doc.paragraphs) bullets = bullets || p.format.bullet;
@@ -911,7 +1001,19 @@ void Reader::Finish() {
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+std::string_view WithoutBom(std::string_view text) {
+  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  return text;
+}
+
+}  // namespace
+
 bool IsRtf(std::string_view text) {
+  text = WithoutBom(text);
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
   text.remove_prefix(i);
@@ -921,7 +1023,7 @@ bool IsRtf(std::string_view text) {
 bool Read(std::string_view rtf, Document& out) {
   out = Document{};
   if (!IsRtf(rtf)) return false;
-  Reader reader(rtf, out);
+  Reader reader(WithoutBom(rtf), out);
   reader.Execute();
   return true;
 }

@@ -8,24 +8,30 @@
 
 namespace rtf {
 
-// True when the text opens like an RTF document: "{\rtf" or "{\urtf", after optional white space.
+// True when the text opens like an RTF document: "{\rtf" or "{\urtf", after an optional UTF-8
+// byte-order mark and optional white space.
 bool IsRtf(std::string_view text);
 
 // Reads an RTF document. Returns false, with out emptied, when the text is not RTF (IsRtf);
-// otherwise reads as much as the text holds (missing closing braces are tolerated) and returns true.
+// otherwise reads the whole text (missing closing braces are tolerated, and a stray "}" that closes
+// the document's group early is passed over) and returns true. The text holds only characters
+// that XML 1.0 can hold (others, lone surrogates and \uN of a control character become U+FFFD),
+// besides the model's '\t' and '\v'.
 // What is read:
-// - \fonttbl and \colortbl; \deffN; \plain, \b \i \ul (and its kinds) \strike \sub \super
-//   \nosupersub \upN \dnN \fN \fsN \cfN; \pard \ql \qr \qc \qj \li \ri \fi \sb \sa; bullets from the
-//   rich edit's {\*\pn\pnlvlblt ...} groups and from bullet lists (\lsN of a \listtable level with
-//   \levelnfc23); the \listtext of other lists (their numbers) is kept as text;
+// - \fonttbl (an entry without \fcharset is in the \ansicpgN code page) and \colortbl; \deffN;
+//   \plain, \b \i \ul (and its kinds) \strike \sub \super \nosupersub \upN \dnN \fN \fsN \cfN;
+//   \pard \ql \qr \qc \qj \li \ri \fi \sb \sa; bullets from the rich edit's {\*\pn\pnlvlblt ...}
+//   groups and from bullet lists (\lsN of a \listtable level with \levelnfc23); the \listtext of
+//   other lists (their numbers) is kept as text;
 // - text, \'hh through the current font's character set (cp1252 by default and for unknown
 //   charsets, cp936 for charset 134 with its double-byte pairs), \uN (negative values + 65536,
-//   surrogate pairs joined) with its \ucN fallback skipped, escaped \\ \{ \}, \par (and \page, \row),
-//   \line, \tab (and \cell) and the named characters (\emdash \endash \bullet \lquote \rquote
-//   \ldblquote \rdblquote \~ \- \_ ...);
-// - field results; skipped: \* destinations it does not know, \pict, \object, \fldinst,
-//   \info, \stylesheet, headers and footers, the rich edit's \pntext and list \listtext
-//   of bullet paragraphs, \binN data.
+//   surrogate pairs joined) with its \ucN fallback skipped (a control word counts as one fallback
+//   character), escaped \\ \{ \}, \par (and \page, \sect, \row), \line, \tab (and \cell) and the
+//   named characters (\emdash \endash \bullet \lquote \rquote \ldblquote \rdblquote \~ \- \_ ...);
+// - footnotes: their text as paragraphs after the document's own, \chftn as the footnote's number;
+// - field results; skipped: hidden text (\v, with its paragraph marks), \* destinations it does
+//   not know, \pict, \object, \fldinst, \info, \stylesheet, headers and footers, the rich edit's
+//   \pntext and list \listtext of bullet paragraphs, \binN data.
 bool Read(std::string_view rtf, Document& out);
 
 }  // namespace rtf

@@ -87,6 +87,7 @@ Token Tokenizer::ReadControl() {
         ++m_pos;
       }
       if (negative) v = -v;
+      t.paramOverflow = v > INT_MAX || v < INT_MIN;
       if (v > INT_MAX) v = INT_MAX;
       if (v < INT_MIN) v = INT_MIN;
       t.hasParam = true;

@@ -24,6 +24,7 @@ struct Token {
                           // at most kMaxWordLength); ControlSymbol: the one character
   bool hasParam = false;  // ControlWord: a parameter was given
   int param = 0;          // ControlWord: the parameter, clamped to the int range
+  bool paramOverflow = false;  // ControlWord: the parameter did not fit an int (param is clamped)
   unsigned char byte = 0; // HexByte: the value of the (at most two) hex digits present
 };
 

@@ -65,7 +65,9 @@ class Out {
         i = j;
         continue;
       }
-      const char32_t cp = str::DecodeUtf8(utf8, i);
+      // What XML cannot hold is written as U+FFFD (control characters are dropped below).
+      char32_t cp = str::DecodeUtf8(utf8, i);
+      if (cp >= 0x20) cp = XmlSafeChar(cp);
       switch (cp) {
         case U'\\': Raw("\\\\"); continue;
         case U'{': Raw("\\{"); continue;

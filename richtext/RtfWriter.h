@@ -30,7 +30,7 @@ inline constexpr std::string_view kDefaultRtfHeader =
 //   off forms \cf0 \ulnone \b0 \i0 \strike0 \nosupersub;
 // - text: \\ \{ \} escaped, '\t' as \tab, '\v' as \line, other characters of cp1252 (or of the
 //   run's font character set, such as cp936) as \'hh, any other character as \uN? (N signed 16-bit,
-//   surrogate pairs beyond the BMP), NUL dropped;
+//   surrogate pairs beyond the BMP), NUL dropped, U+FFFE and U+FFFF (which XML cannot hold) as U+FFFD;
 // - every paragraph ends with "\par\r\n"; the document ends "}\r\n" (the control's tail without the
 //   terminating NUL byte). A document without paragraphs is written as one empty paragraph.
 std::string Write(const Document& doc);

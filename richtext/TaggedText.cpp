@@ -5,6 +5,7 @@
 #include "richtext/IFSRTFXMLConverter.h"
 #include "richtext/RTFCtrlUtilities.h"
 #include "richtext/RtfReader.h"
+#include "richtext/RtfTokenizer.h"
 #include "richtext/RtfWriter.h"
 #include "services/StrUtil.h"
 
@@ -48,32 +49,25 @@ std::string AnswerTextAfterTag(std::string_view body, long long tagPos, long lon
   return TextBetween(body, start, nextTagPos - 1);
 }
 
-std::string EscapeTagChars(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else
-      out += c;
+std::string TrailingFontTags(std::string_view rtf) {
+  std::string font;
+  std::string size;
+  rtf::Tokenizer tokens(rtf);
+  for (rtf::Token t = tokens.Next(); t.type != rtf::TokenType::End; t = tokens.Next()) {
+    if (t.type != rtf::TokenType::ControlWord || !t.hasParam || t.paramOverflow || t.param < 0) continue;
+    if (t.text == "f")
+      font = "\\f" + std::to_string(t.param);
+    else if (t.text == "fs")
+      size = "\\fs" + std::to_string(t.param);
   }
-  return out;
-}
-
-std::string UnescapeTagChars(std::string_view text) {
-  std::string out(text);
-  str::ReplaceAll(out, "&lt;", "<");
-  str::ReplaceAll(out, "&gt;", ">");
-  return out;
+  return font + size;
 }
 
 std::string MakeAnswerRTF(std::string_view header, std::string_view fontTags, std::string_view piece) {
   std::string out(header);
   out += fontTags;
   if (piece.empty() || piece.front() != '\\') out += ' ';
-  out += EscapeTagChars(piece);
+  out += piece;
   out += '}';
   return out;
 }

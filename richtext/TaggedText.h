@@ -56,13 +56,13 @@ std::string TextBetween(std::string_view text, long long from, long long to);
 // Adjacent tags give an empty text.
 std::string AnswerTextAfterTag(std::string_view body, long long tagPos, long long nextTagPos);
 
-// "<" becomes "&lt;" and ">" becomes "&gt;" (a text taken out of tagged text into a question).
-std::string EscapeTagChars(std::string_view text);
-// The reverse: "&lt;" becomes "<" and "&gt;" becomes ">".
-std::string UnescapeTagChars(std::string_view text);
+// The last font tag ("\f<n>") and the last size tag ("\fs<n>") of RTF text, such as "\f1\fs20", as
+// the tokenizer reads its control words: "\fnil", "\fcharset" and escaped text ("\\f1") are no
+// font tags, nor is a number beyond the int range. Either part is empty when none occurs.
+std::string TrailingFontTags(std::string_view rtf);
 
 // An answer's RTF rebuilt from a piece of tagged text: header, font tags, a space when the piece
-// does not start with a backslash, the piece with its tag characters escaped, and "}".
+// does not start with a backslash, the piece (its "<" and ">" are the teacher's characters) and "}".
 std::string MakeAnswerRTF(std::string_view header, std::string_view fontTags, std::string_view piece);
 
 // --- writing ---

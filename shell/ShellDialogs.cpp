@@ -14,7 +14,6 @@
 #include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
-#include <wx/fontenum.h>
 #include <wx/menuitem.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -24,6 +23,8 @@
 #include <wx/stockitem.h>
 #include <wx/uilocale.h>
 
+#include "platform/wx/DialogBuilder.h"
+#include "platform/wx/DialogUnits.h"
 #include "platform/wx/Events.h"
 #include "resources/ResourceRegistry.h"
 #include "services/RegistryHelper.h"
@@ -40,31 +41,7 @@ constexpr unsigned int kIdsSaveChanges = 10034;  // "Save changes to %s?"
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 std::string U(const wxString& s) { return std::string(s.utf8_str()); }
 
-// The display scale: the desktop's font resolution over 96 dpi.
-double DisplayScale() {
-  GdkScreen* screen = gdk_screen_get_default();
-  const double dpi = screen ? gdk_screen_get_resolution(screen) : -1.0;
-  return dpi > 0 ? dpi / 96.0 : 1.0;
-}
-
 int Scaled(int px, double scale) { return static_cast<int>(std::lround(px * scale)); }
-
-// The dialogs' font: Tahoma 8 points, else the Arial-metric Liberation Sans, else the desktop's sans.
-wxFont DialogFont(double scale) {
-  static const wxString face = [] {
-    for (const char* name : {"Tahoma", "Liberation Sans"})
-      if (wxFontEnumerator::IsValidFacename(name)) return wxString(name);
-    return wxString("Sans");
-  }();
-  return wxFont(wxFontInfo(8.0 * scale).FaceName(face));
-}
-
-// Dialog units to pixels with the fixed base (1 unit = 1.5 px across, 1.625 px down), edges rounded.
-wxRect DluToPixels(int x, int y, int cx, int cy, double scale) {
-  auto px = [&](int u) { return static_cast<int>(std::lround(u * 6.0 * scale / 4.0)); };
-  auto py = [&](int u) { return static_cast<int>(std::lround(u * 13.0 * scale / 8.0)); };
-  return {px(x), py(y), px(x + cx) - px(x), py(y + cy) - py(y)};
-}
 
 // A string's text, or the fallback with a trace when the table has none.
 std::string LoadStringTraced(unsigned int id, const char* pszName, const char* pszFallback) {
@@ -325,8 +302,8 @@ CCustomMessageBox::CCustomMessageBox(wxWindow* pParent, const std::string& csCap
   const bool bTopmost = pParent == nullptr || !pParent->IsShown();
   Create(pParent, wxID_ANY, W(csCaption), wxPoint(0, 0), wxDefaultSize,
          wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | (bTopmost ? wxSTAY_ON_TOP : 0));
-  const double scale = DisplayScale();
-  const wxFont font = DialogFont(scale);
+  const double scale = marnik::dlu::DisplayScale();
+  const wxFont font = marnik::dlu::DialogFont(scale);
   SetFont(font);
 
   // Measures in unscaled pixels, so the layout's constants hold at any scale.
@@ -462,35 +439,25 @@ CLanguageDlg::CLanguageDlg(wxWindow* pParent, std::uint16_t wCurrentLanguage, co
   }
   if (!t) t = LanguageTemplate();
   Create(pParent, wxID_ANY, W(t->caption), wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
-  const double scale = DisplayScale();
-  SetFont(DialogFont(scale));
-  for (const res::DialogControl& c : t->controls) {
-    const wxRect r = DluToPixels(c.x, c.y, c.w, c.h, scale);
-    const int id = c.id == res::IDOK ? wxID_OK : c.id == res::IDCANCEL ? wxID_CANCEL : c.id < 0 ? wxID_ANY : c.id;
-    wxWindow* pControl = nullptr;
-    if (c.className == "COMBOBOX") {
-      m_cbLanguage = new wxChoice(this, id, r.GetPosition(), wxDefaultSize);
-      // The template's height is the dropped list's; the closed box keeps its own height.
-      m_cbLanguage->SetSize(r.x, r.y, r.width, -1);
-      continue;
-    }
-    if (c.className == "BUTTON") {
-      auto* pButton = new wxButton(this, id, W(c.text), r.GetPosition(), r.GetSize());
-      if (c.style & res::BS_DEFPUSHBUTTON) pButton->SetDefault();
-      pControl = pButton;
-    } else {
-      pControl = new wxStaticText(this, id, W(c.text), r.GetPosition(), r.GetSize(), wxALIGN_LEFT | wxST_NO_AUTORESIZE);
-    }
-    pControl->SetMinSize(r.GetSize());
+  const double scale = marnik::dlu::DisplayScale();
+  SetFont(marnik::dlu::DialogFont(scale));
+  marnik::dlu::BuildDialogControls(this, *t, scale);
+  SetAffirmativeId(res::IDOK);
+  SetEscapeId(res::IDCANCEL);
+  m_cbLanguage = wxDynamicCast(FindWindow(IDC_LANGUAGE_COMBO), wxChoice);
+  if (m_cbLanguage) {
+    // The template's height is the dropped list's; the closed box keeps its own height.
+    const wxRect r = m_cbLanguage->GetRect();
+    m_cbLanguage->SetSize(r.x, r.y, r.width, m_cbLanguage->GetBestSize().GetHeight());
   }
-  const wxRect client = DluToPixels(0, 0, t->w, t->h, scale);
-  SetClientSize(client.GetSize());
+  const marnik::dlu::PixelRect client = marnik::dlu::ToPixels({0, 0, t->w, t->h}, scale);
+  SetClientSize(client.width, client.height);
   if (pParent)
     CentreOnParent();
   else
     CentreOnScreen();
 
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, res::IDOK);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowHelp(); }, wxr::ID_DIALOG_HELP);
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
     if (event.GetKeyCode() == WXK_F1 && !event.HasModifiers())

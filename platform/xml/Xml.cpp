@@ -23,18 +23,85 @@ const char* C(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
 
 std::string ToString(const xmlChar* s) { return s ? std::string(C(s)) : std::string(); }
 
-// Refuses embedded NULs (libxml2 would cut the text there) and texts beyond libxml2's int lengths.
+// Refuses texts beyond libxml2's int lengths.
+void CheckLength(std::string_view s, const char* what) {
+  if (s.size() > static_cast<std::size_t>(INT32_MAX)) throw XmlError(XML_E_INVALIDARG, std::string(what) + " is too long");
+}
+
+// Refuses embedded NULs (libxml2 would cut a name there) and names beyond libxml2's int lengths.
 void CheckText(std::string_view s, const char* what) {
   if (std::memchr(s.data(), 0, s.size()) != nullptr) {
     throw XmlError(XML_E_INVALIDARG, std::string(what) + " contains a NUL character");
   }
-  if (s.size() > static_cast<std::size_t>(INT32_MAX)) throw XmlError(XML_E_INVALIDARG, std::string(what) + " is too long");
+  CheckLength(s, what);
 }
 
 // A NUL-terminated copy of a checked view.
 std::string Terminated(std::string_view s, const char* what) {
   CheckText(s, what);
   return std::string(s);
+}
+
+// The byte length of the character at s[i], and in ok whether XML 1.0 can hold it. A broken UTF-8
+// sequence counts as one character made of the bytes up to where it breaks.
+std::size_t CharAt(std::string_view s, std::size_t i, bool& ok) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) {
+    ok = c >= 0x20 || c == '\t' || c == '\n' || c == '\r';
+    return 1;
+  }
+  std::size_t len = 0;
+  char32_t cp = 0, least = 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2, cp = c & 0x1F, least = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3, cp = c & 0x0F, least = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4, cp = c & 0x07, least = 0x10000;
+  } else {
+    ok = false;
+    return 1;
+  }
+  for (std::size_t k = 1; k < len; ++k) {
+    if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+      ok = false;
+      return k;
+    }
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  }
+  ok = cp >= least && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF) && cp != 0xFFFE && cp != 0xFFFF;
+  return len;
+}
+
+// text itself when XML can hold all of it, else a copy in storage with U+FFFD in place of every
+// character it cannot hold; replaced receives their number.
+std::string_view CleanText(std::string_view text, std::string& storage, std::size_t& replaced) {
+  replaced = 0;
+  std::size_t i = 0;
+  bool ok = true;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t n = CharAt(text, i, ok);
+    if (!ok) break;
+    i += n;
+  }
+  if (i == text.size()) return text;
+  storage.assign(text.data(), i);
+  while (i < text.size()) {
+    const std::size_t n = CharAt(text, i, ok);
+    if (ok) {
+      storage.append(text.data() + i, n);
+    } else {
+      storage += "\xEF\xBF\xBD";
+      ++replaced;
+    }
+    i += n;
+  }
+  return storage;
 }
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -239,7 +306,17 @@ std::string DumpNode(xmlDocPtr doc, xmlNodePtr node) {
   }
   xmlOutputBufferPtr buf = xmlOutputBufferCreateIO(WriteToString, nullptr, &out, nullptr);
   if (buf == nullptr) throw XmlError(XML_E_FAIL, "Node::Xml: out of memory");
-  xmlNodeDumpOutput(buf, doc, node, 0, 0, "UTF-8");
+  {
+    // libxml2 writes attribute values' non-ASCII characters as references when the document has
+    // no encoding and as they are when it has one; the text must not depend on the source's.
+    struct EncodingAside {
+      xmlDocPtr d;
+      const xmlChar* saved;
+      ~EncodingAside() { d->encoding = saved; }
+    } aside{doc, doc->encoding};
+    doc->encoding = X("UTF-8");
+    xmlNodeDumpOutput(buf, doc, node, 0, 0, "UTF-8");
+  }
   if (xmlOutputBufferClose(buf) < 0) throw XmlError(XML_E_FAIL, "Node::Xml: the node could not be written");
   return out;
 }
@@ -381,8 +458,11 @@ std::string Node::Text() const {
 
 void Node::SetText(std::string_view text) {
   xmlNodePtr n = Need(m_node, "SetText");
-  CheckText(text, "Node::SetText: the text");
-  const std::string_view& t = text;
+  CheckLength(text, "Node::SetText: the text");
+  std::string storage;
+  std::size_t replaced = 0;
+  const std::string_view t = CleanText(text, storage, replaced);
+  if (Document* d = DocumentOf(n)) d->m_replaced += replaced;
   switch (n->type) {
     case XML_TEXT_NODE:
     case XML_CDATA_SECTION_NODE:
@@ -527,10 +607,14 @@ std::optional<std::string> Node::GetAttribute(std::string_view name) const {
 void Node::SetAttribute(std::string_view name, std::string_view value) {
   xmlNodePtr n = NeedElement(m_node, "SetAttribute");
   std::string nm = Terminated(name, "Node::SetAttribute: the name");
-  std::string v = Terminated(value, "Node::SetAttribute: the value");
+  CheckLength(value, "Node::SetAttribute: the value");
+  std::string v;
+  std::size_t replaced = 0;
+  if (const std::string_view clean = CleanText(value, v, replaced); clean.data() != v.data()) v = clean;
   if (nm.empty() || xmlValidateName(X(nm.c_str()), 0) != 0) {
     throw XmlError(XML_E_INVALIDARG, "Node::SetAttribute: invalid attribute name \"" + nm + "\"");
   }
+  if (Document* d = DocumentOf(n)) d->m_replaced += replaced;
   if (nm == "xmlns" || nm.starts_with("xmlns:")) {
     std::string prefix = nm.size() > 5 ? nm.substr(6) : std::string();
     for (xmlNsPtr ns = n->nsDef; ns != nullptr; ns = ns->next) {
@@ -813,15 +897,23 @@ Node Document::CreateElement(std::string_view name) {
 }
 
 Node Document::CreateTextNode(std::string_view text) {
-  CheckText(text, "Document::CreateTextNode: the text");
-  xmlNodePtr n = xmlNewDocTextLen(m_doc, reinterpret_cast<const xmlChar*>(text.data()), static_cast<int>(text.size()));
+  CheckLength(text, "Document::CreateTextNode: the text");
+  std::string storage;
+  std::size_t replaced = 0;
+  const std::string_view t = CleanText(text, storage, replaced);
+  xmlNodePtr n = xmlNewDocTextLen(m_doc, reinterpret_cast<const xmlChar*>(t.data()), static_cast<int>(t.size()));
   if (n == nullptr) throw XmlError(XML_E_FAIL, "Document::CreateTextNode: out of memory");
+  m_replaced += replaced;
   AdoptDetached(n);
   return Node(n);
 }
 
 Node Document::CreateComment(std::string_view text) {
-  std::string t = Terminated(text, "Document::CreateComment: the text");
+  CheckLength(text, "Document::CreateComment: the text");
+  std::string t;
+  std::size_t replaced = 0;
+  if (const std::string_view clean = CleanText(text, t, replaced); clean.data() != t.data()) t = clean;
+  m_replaced += replaced;
   xmlNodePtr n = xmlNewDocComment(m_doc, X(t.c_str()));
   if (n == nullptr) throw XmlError(XML_E_FAIL, "Document::CreateComment: out of memory");
   AdoptDetached(n);
@@ -830,7 +922,10 @@ Node Document::CreateComment(std::string_view text) {
 
 Node Document::CreateProcessingInstruction(std::string_view target, std::string_view data) {
   std::string t = Terminated(target, "Document::CreateProcessingInstruction: the target");
-  std::string d = Terminated(data, "Document::CreateProcessingInstruction: the data");
+  CheckLength(data, "Document::CreateProcessingInstruction: the data");
+  std::string d;
+  std::size_t replaced = 0;
+  if (const std::string_view clean = CleanText(data, d, replaced); clean.data() != d.data()) d = clean;
   if (t.empty() || xmlValidateName(X(t.c_str()), 0) != 0) {
     throw XmlError(XML_E_INVALIDARG, "Document::CreateProcessingInstruction: invalid target \"" + t + "\"");
   }
@@ -839,6 +934,7 @@ Node Document::CreateProcessingInstruction(std::string_view target, std::string_
   }
   xmlNodePtr n = xmlNewDocPI(m_doc, X(t.c_str()), d.empty() ? nullptr : X(d.c_str()));
   if (n == nullptr) throw XmlError(XML_E_FAIL, "Document::CreateProcessingInstruction: out of memory");
+  m_replaced += replaced;
   AdoptDetached(n);
   return Node(n);
 }
@@ -875,6 +971,14 @@ NodeList Document::SelectNodes(std::string_view xpath) const {
   }
   xmlXPathFreeObject(res);
   return NodeList(std::move(out));
+}
+
+std::string ToXmlText(std::string_view text, std::size_t* pReplaced) {
+  std::string storage;
+  std::size_t replaced = 0;
+  const std::string_view clean = CleanText(text, storage, replaced);
+  if (pReplaced != nullptr) *pReplaced = replaced;
+  return clean.data() == storage.data() ? storage : std::string(clean);
 }
 
 NodeList Document::GetElementsByTagName(std::string_view name) const {

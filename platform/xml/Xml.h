@@ -65,7 +65,7 @@ class Node {
   // The concatenated text of all descendant text nodes (unchanged, not trimmed).
   std::string Text() const;
   // Replaces all children by one text node holding text (never parsed for entities); empty text
-  // leaves the element without children.
+  // leaves the element without children. Characters XML cannot hold become U+FFFD (ToXmlText).
   void SetText(std::string_view text);
 
   NodeList ChildNodes() const;
@@ -87,6 +87,7 @@ class Node {
   Node CloneNode(bool deep) const;
 
   std::optional<std::string> GetAttribute(std::string_view name) const;
+  // The value's characters that XML cannot hold become U+FFFD (ToXmlText).
   void SetAttribute(std::string_view name, std::string_view value);
   void SetAttribute(std::string_view name, long long value);  // decimal text
   void RemoveAttribute(std::string_view name);
@@ -175,8 +176,13 @@ class Document {
 
   // The whole document as XML text: UTF-8, with an XML declaration only when one was parsed or set
   // (a processing instruction "xml" at the top); the declaration is written without its encoding,
-  // so the text parses again as it is.
+  // so the text parses again as it is. Characters outside ASCII are written as they are, whatever
+  // encoding the parsed source declared: one content gives one text.
   std::string Xml() const;
+
+  // How many characters the texts set on this document's nodes had that XML cannot hold (each
+  // was stored as U+FFFD).
+  std::size_t ReplacedCharacters() const { return m_replaced; }
 
   _xmlDoc* Raw() const { return m_doc; }
 
@@ -189,8 +195,14 @@ class Document {
   // Roots of unattached subtrees made or unlinked here (may hold entries attached again since).
   std::vector<_xmlNode*> m_detached;
   std::size_t m_detachedPruned = 0;
+  std::size_t m_replaced = 0;
   friend class Node;
 };
+
+// The text with every character that XML 1.0 cannot hold replaced by U+FFFD: C0 controls other
+// than tab, line feed and carriage return, U+FFFE and U+FFFF, surrogates, and bytes that are not
+// UTF-8. *pReplaced (may be null) receives how many were replaced.
+std::string ToXmlText(std::string_view text, std::size_t* pReplaced = nullptr);
 
 // Base64 that reads line-broken input (spaces, CR and LF are skipped); nullopt for other bad input.
 std::string Base64Encode(std::string_view bytes);

@@ -142,7 +142,7 @@ TEST(XmlDom, BadUseThrowsXmlError) {
       {"second root", [&] { doc->AppendChild(doc->CreateElement("r2")); }, XML_E_FAIL},
       {"remove non-child", [&] { root.RemoveChild(doc->CreateElement("x")); }, XML_E_INVALIDARG},
       {"bad data type", [&] { root.SetDataType("date"); }, XML_E_INVALIDARG},
-      {"NUL in text", [&] { root.SetText(std::string_view("a\0b", 3)); }, XML_E_INVALIDARG},
+      {"NUL in element name", [&] { doc->CreateElement(std::string_view("a\0b", 3)); }, XML_E_INVALIDARG},
   };
   for (const Case& c : cases) EXPECT_EQ(CodeOf(c.f), c.code) << c.what;
 }
@@ -214,4 +214,53 @@ TEST(XmlDom, AttributeValuesAreDecodedAndWrittenEscaped) {
   auto back = Parse(doc->Xml());
   EXPECT_EQ(back->DocumentElement().GetAttribute("y"), "&amp; <x> \"q\"");
   EXPECT_EQ(back->DocumentElement().GetAttribute("q"), "\"");
+}
+
+TEST(XmlDom, CharactersXmlCannotHoldAreStoredAsReplacementCharacters) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string stored;
+    std::size_t replaced;
+  } cases[] = {
+      {"U+FFFF", "a\xEF\xBF\xBF" "b", "a" + fffd + "b", 1},
+      {"U+FFFE", "\xEF\xBF\xBE", fffd, 1},
+      {"NUL", std::string("a\0b", 3), "a" + fffd + "b", 1},
+      {"C0 controls", "\x01x\x1F\x0B\x0C", fffd + "x" + fffd + fffd + fffd, 4},
+      {"lone high surrogate", "\xED\xA0\x80", fffd, 1},
+      {"lone low surrogate", "z\xED\xBF\xBF", "z" + fffd, 1},
+      {"cut sequence", "\xC3", fffd, 1},
+      {"stray continuation", "\x80" "a", fffd + "a", 1},
+      {"overlong", "\xC0\xAF", fffd + fffd, 2},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", fffd, 1},
+      {"allowed", "\t\n\r \xC3\xA9\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80", "\t\n\r \xC3\xA9\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::size_t replaced = 99;
+    EXPECT_EQ(ToXmlText(c.text, &replaced), c.stored);
+    EXPECT_EQ(replaced, c.replaced);
+
+    auto doc = Parse("<r><e/></r>");
+    Node root = doc->DocumentElement();
+    Node e = root.FirstChild();
+    e.SetText(c.text);
+    EXPECT_EQ(e.Text(), c.stored);
+    e.SetAttribute("a", c.text);
+    EXPECT_EQ(e.GetAttribute("a"), c.stored);
+    Node t = doc->CreateTextNode(c.text);
+    EXPECT_EQ(t.Text(), c.stored);
+    root.AppendChild(t);
+    t.SetText(c.text);
+    EXPECT_EQ(t.Text(), c.stored);
+    root.AppendChild(doc->CreateComment(c.text));
+    root.AppendChild(doc->CreateProcessingInstruction("p", c.text));
+    EXPECT_EQ(doc->ReplacedCharacters(), 6 * c.replaced);
+    // The document's text always parses again.
+    auto again = Document::Create();
+    ParseResult r = again->LoadXML(doc->Xml());
+    ASSERT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(again->DocumentElement().FirstChild().GetAttribute("a"), c.stored);
+  }
 }

@@ -128,3 +128,35 @@ TEST(XmlParse, ParsesTextNodesLargerThanTenMegabytes) {
     EXPECT_EQ(data.NextSibling().NodeName(), "After");
   }
 }
+
+TEST(XmlParse, SerialisingDoesNotDependOnTheDeclaredEncoding) {
+  const std::string body = "<a b=\"\xC3\xA9\">\xC3\xA9</a>";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("<a b=\"\xE9\">\xE9</a>")) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string xml;
+  } cases[] = {
+      {"utf-8, no declaration", body, body},
+      {"utf-8 declared", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body, "<?xml version=\"1.0\"?>" + body},
+      {"latin-1 declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a b=\"\xE9\">\xE9</a>",
+       "<?xml version=\"1.0\"?>" + body},
+      {"utf-16 with mark", utf16, body},
+      {"references", "<a b=\"&#xE9;\">&#233;</a>", body},
+  };
+  for (const Case& c : cases) {
+    auto doc = Document::Create();
+    ParseResult r = doc->LoadXML(c.bytes);
+    ASSERT_TRUE(r.ok) << c.what << ": " << r.reason;
+    EXPECT_EQ(doc->Xml(), c.xml) << c.what;
+    EXPECT_EQ(doc->DocumentElement().Xml(), body) << c.what;
+    // What the text parses to gives the same text again.
+    auto again = Document::Create();
+    ASSERT_TRUE(again->LoadXML(doc->Xml()).ok) << c.what;
+    EXPECT_EQ(again->Xml(), doc->Xml()) << c.what;
+  }
+}

@@ -323,7 +323,7 @@ TEST(Matching, DisassembleEdgeCases) {
       // A missing match tag: the second "<A>" is the first match, which runs to the end.
       {"MissingMatchTag", "\\pard <A>one <A>two <M>three\\par}",
        {kHeader + " one}"},
-       {def + " two &lt;M&gt;three}"}},
+       {def + " two <M>three}"}},
       {"AdjacentTags", "\\pard <A><M>x\\par}", {kHeader + " }"}, {def + " x}"}},
       {"FontTagsBetweenPairs", "\\pard\\f1\\fs20 <A>a <M>b\\f2\\fs30 <A>c <M>d\\par}",
        {kHeader + "\\f1\\fs20 a}", kHeader + "\\f2\\fs30 c}"},

@@ -235,12 +235,12 @@ TEST(MultipleChoiceStatic, TaggedTextGivesTheQuestionBack) {
     auto* s = dynamic_cast<CQuestionMultipleChoiceStatic*>(back.get());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GetText(), q.GetText());
-    // The filled answers come back in order, their tag characters escaped; without a "<C>" in
+    // The filled answers come back in order, their "<" and ">" as they were; without a "<C>" in
     // front of an answer 1 is the correct one.
     const std::vector<std::string> filled = [&] {
       std::vector<std::string> v;
       for (int k = 1; k <= 5; ++k)
-        if (!q.GetAnswer(k).empty()) v.push_back(tagged::EscapeTagChars(Plain(q.GetAnswer(k))));
+        if (!q.GetAnswer(k).empty()) v.push_back(Plain(q.GetAnswer(k)));
       return v;
     }();
     for (int k = 1; k <= 5; ++k) {
@@ -269,9 +269,9 @@ TEST(MultipleChoiceStatic, DisassembleEdgeCases) {
       {"no <C>", "<Q>Q<MULTI> <A>one <A>two", {"one", "two", nullptr, nullptr, nullptr}, 1},
       {"two <C>", "<Q>Q<MULTI> <C>one <C>two", {"one", "two", nullptr, nullptr, nullptr}, 1},
       {"adjacent tags", "<Q>Q<MULTI> <A><C>two", {"", "two", nullptr, nullptr, nullptr}, 2},
-      {"<A><A><M>", "<Q>Q<MULTI> <A><A><M>", {"", "&lt;M&gt;", nullptr, nullptr, nullptr}, 1},
-      {"sixth tag stays in five", "<Q>Q<MULTI> <A>1 <A>2 <A>3 <A>4 <C>5 <A>6 ", {"1", "2", "3", "4", "5 &lt;A&gt;6"}, 5},
-      {"tag characters in a text", "<Q>Q<MULTI> <A>a < b > c <C>d", {"a &lt; b &gt; c", "d", nullptr, nullptr, nullptr}, 2},
+      {"<A><A><M>", "<Q>Q<MULTI> <A><A><M>", {"", "<M>", nullptr, nullptr, nullptr}, 1},
+      {"sixth tag stays in five", "<Q>Q<MULTI> <A>1 <A>2 <A>3 <A>4 <C>5 <A>6 ", {"1", "2", "3", "4", "5 <A>6"}, 5},
+      {"tag characters in a text", "<Q>Q<MULTI> <A>a < b > c <C>d", {"a < b > c", "d", nullptr, nullptr, nullptr}, 2},
   };
   for (const Case& c : cases) {
     auto q = DisassemblePlain(c.text);

@@ -394,7 +394,7 @@ TEST(Ordering, DisassembleEdgeCases) {
   } cases[] = {
       {"SixTagsMakeFiveItems", header + "\\pard <A>a <A>b <A>c <A>d <A>e <A>f\\par}",
        {header + " a}", header + "\\f0 b}", header + "\\f0 c}", header + "\\f0 d}",
-        header + "\\f0 e &lt;A&gt;f\\par}"}},
+        header + "\\f0 e <A>f\\par}"}},
       {"AdjacentTagsGiveAnEmptyItem", header + "\\pard <A><A>b\\par}",
        {header + " }", header + "\\f0 b\\par}", "", "", ""}},
       {"NoSpaceBeforeABackslash", header + "\\pard\\f1\\fs24 <A>\\b bold\\b0 <A>x\\par}",

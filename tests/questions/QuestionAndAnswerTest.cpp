@@ -179,10 +179,10 @@ TEST(QuestionAndAnswer, TaggedTextGivesTheAnswersBack) {
     CQuestionAndAnswer q(Rtf("Name it"), 1, answers[0], answers[1], answers[2]);
     auto back = Disassemble(TaggedFromQuestion(q), q.GetText());
     ASSERT_NE(back, nullptr);
-    // The filled answers come back in order, "&lt;" and "&gt;" read as "<" and ">".
+    // The filled answers come back in order and as they were ("&lt;" stays "&lt;").
     std::vector<std::string> expected;
     for (const std::string& a : answers)
-      if (!a.empty()) expected.push_back(tagged::UnescapeTagChars(a));
+      if (!a.empty()) expected.push_back(a);
     expected.resize(3);
     EXPECT_EQ(back->GetAnswer1(), expected[0]);
     EXPECT_EQ(back->GetAnswer2(), expected[1]);
@@ -204,7 +204,9 @@ TEST(QuestionAndAnswer, DisassembleEdgeCases) {
       {"adjacent tags", "<Q>Q<QANDA><A><A>x", 1, {"", "x", ""}},
       {"<A><A><M>", "<Q>Q<QANDA><A><A><M>", 1, {"", "<M>", ""}},
       {"fourth tag stays in three", "<Q>Q<QANDA><A>1<A>2<A>3<A>4", 1, {"1", "2", "3<A>4"}},
-      {"escaped tag characters", "<Q>Q<QANDA><A>a &lt; b", 1, {"a < b", "", ""}},
+      // a teacher's "&lt;" is text like any other
+      {"entity-like text", "<Q>Q<QANDA><A>a &lt; b", 1, {"a &lt; b", "", ""}},
+      {"tag characters", "<Q>Q<QANDA><A>a < b > c", 1, {"a < b > c", "", ""}},
   };
   for (const Case& c : cases) {
     auto q = Disassemble(c.text, Rtf("Q"));

@@ -9,6 +9,7 @@
 #include "platform/xml/Xml.h"
 #include "quizdoc/TaggedImport.h"
 #include "richtext/IFSRTFXMLConverter.h"
+#include "richtext/RTFContainer.h"
 #include "richtext/RTFCtrlUtilities.h"
 #include "services/StrUtil.h"
 #include "support/TestEnv.h"
@@ -73,9 +74,9 @@ TEST(ImportDisassemble, EachTypeTagGivesItsQuestion) {
       {"<Q>Capital?<MULTI> <A>Milan <C>Rome <A>Naples", "MultipleChoiceStatic", "Capital?", {"Milan", "Rome", "Naples"}, 2},
       {"<Q>Order<ORDER> <A>a <A>b", "Ordering", "Order", {"a", "b"}, 0},
       // the "<" of an item does not hide the "<M>" after it
-      {"<Q>Match<MATCH> <A>x < y <M>z <A>p <M>q", "Matching", "Match", {"x &lt; y", "p", "z", "q"}, 0},
+      {"<Q>Match<MATCH> <A>x < y <M>z <A>p <M>q", "Matching", "Match", {"x < y", "p", "z", "q"}, 0},
       {"<Q>Name it<QANDA> <A>Paris", "QuestionAndAnswer", "Name it", {"Paris"}, 0},
-      {"<Q>a < b<ESSAY>", "Essay", "a &lt; b", {}, 0},
+      {"<Q>a < b<ESSAY>", "Essay", "a < b", {}, 0},
       {"<Q>Two tags<ORDER><MULTI> <A>1", "Ordering", "Two tags", {"1"}, 0},
   };
   for (const Case& c : cases) {
@@ -86,6 +87,35 @@ TEST(ImportDisassemble, EachTypeTagGivesItsQuestion) {
     EXPECT_EQ(q.text, c.questionText) << c.text;
     EXPECT_EQ(q.answers, c.answers) << c.text;
     EXPECT_EQ(q.correct, c.correct) << c.text;
+  }
+}
+
+TEST(ImportDisassemble, TagCharactersReachThePageEscapedOnce) {
+  QuestionSummary q;
+  ASSERT_TRUE(Summarise(Disassemble("<Q>Is 2 < 3 > 1?<QANDA> <A>a < b"), q));
+  EXPECT_EQ(q.text, "Is 2 < 3 > 1?");
+  EXPECT_EQ(q.answers, std::vector<std::string>{"a < b"});
+  std::string html;
+  ASSERT_TRUE(ConvertRTFToHTML(html, q.rawText));
+  EXPECT_NE(html.find("Is 2 &lt; 3 &gt; 1?"), std::string::npos) << html;
+  EXPECT_EQ(html.find("&amp;"), std::string::npos) << html;
+}
+
+TEST(ImportDisassemble, QuestionXmlHoldsNoCharacterThatXmlCannotHold) {
+  const std::string own = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}"
+                          "\\viewkind4\\uc1\\pard\\f0\\fs17 ";
+  const std::string texts[] = {
+      own + "<Q>a\\u-1?b<QANDA> <A>c\\u-2?d\\par}",
+      own + "<Q>a\xEF\xBF\xBF\x01" "b<QANDA> <A>c\xEF\xBF\xBE" "d\\par}",
+      "<Q>a\xEF\xBF\xBF\x01" "b<QANDA> <A>c\xEF\xBF\xBE" "d",
+  };
+  for (const std::string& text : texts) {
+    const std::string xmlText = Disassemble(text);
+    EXPECT_TRUE(rtf::IsXmlSafeText(xmlText)) << xmlText;
+    QuestionSummary q;
+    ASSERT_TRUE(Summarise(xmlText, q)) << xmlText;
+    EXPECT_EQ(q.text, "a\xEF\xBF\xBD" "b") << text;
+    EXPECT_EQ(q.answers, std::vector<std::string>{"c\xEF\xBF\xBD" "d"}) << text;
   }
 }
 

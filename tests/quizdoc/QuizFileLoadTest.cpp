@@ -116,6 +116,9 @@ TEST(QuizFileLoad, ReadThroughTheHandlerWithoutVersionOrAfterLeadingBlanks) {
       {"blanks before the declaration",
        "   <?xml version=\"1.0\"?><Quiz Version=\"6.0\"><QuestionList>" + ImageQuestion("jpg", "AAEC") +
            "</QuestionList></Quiz>"},
+      {"utf-16 blanks before the declaration",
+       Utf16File(" \r\n\t<?xml version=\"1.0\" encoding=\"UTF-16\"?><Quiz Version=\"6.0\"><QuestionList>" +
+                 ImageQuestion("jpg", "AAEC") + "</QuestionList></Quiz>")},
   };
   for (const Case& c : cases) {
     const std::string temp = TempFolder();
@@ -181,13 +184,25 @@ TEST(QuizFileLoad, HostileFilesAreRefusedAndWriteNothingOutsideTheTempFolder) {
   }
 }
 
-TEST(QuizFileLoad, ImageDataIsDroppedWithoutATempFolder) {
+TEST(QuizFileLoad, ImageDataWithoutATempFolderStopsThePass) {
   CQuizSAXHandlerLoad handler("");
   xml::sax::Reader reader;
   reader.SetContentHandler(&handler);
-  ASSERT_EQ(reader.ParseBytes(Utf16File(Quiz("6.0", ImageQuestion("jpg", "AAEC")))), 0u);
-  EXPECT_EQ(handler.GetXMLText().find("Image"), std::string::npos) << handler.GetXMLText();
-  EXPECT_NE(handler.GetXMLText().find("<Text>t</Text></Question>"), std::string::npos);
+  EXPECT_EQ(reader.ParseBytes(Utf16File(Quiz("6.0", ImageQuestion("jpg", "AAEC")))), 0x80070057u);
+  EXPECT_NE(handler.GetErrorText().find("no temp folder"), std::string::npos) << handler.GetErrorText();
+}
+
+TEST(QuizFileLoad, WithoutATempFolderNothingIsLoaded) {
+  const fs::path file = TestScratchDir() / "no-temp.vkt";
+  for (const char* version : {"4.0", "5.0", "6.0"}) {
+    for (const std::string& body : {ImageQuestion("jpg", "AAEC"), std::string()}) {
+      WriteFileBytes(file, Utf16File(Quiz(version, body)));
+      CQuizDocumentXML doc;
+      EXPECT_EQ(doc.LoadXML(file.string(), ""), 0x80070057u) << version;
+      EXPECT_NE(doc.GetFileError().find("no temp folder"), std::string::npos) << version << ": " << doc.GetFileError();
+      EXPECT_EQ(doc.GetXMLDOM(), nullptr) << version;
+    }
+  }
 }
 
 TEST(QuizFileLoad, OldVersionStopsThePassAtTheQuizTag) {
@@ -210,7 +225,9 @@ TEST(QuizFileLoad, SkipWhiteSpacePositionsTheStream) {
       {"utf-16 mark", std::string("\xFF\xFE<\0a\0", 6), 0, std::string("\xFF\xFE<\0", 4)},
       {"blanks", "   <a/>", 0, "<a/>"},
       {"utf-8 mark", "\xEF\xBB\xBF<a/>", 0, "<a/>"},
-      {"mark not before the first <", std::string("\xFF\xFE \0<\0", 6), 0, std::string(" \0<\0", 4)},
+      {"mark not before the first <", std::string("\xFF\xFE \0<\0", 6), 0, std::string("<\0", 2)},
+      {"mark after blanks", std::string("  \xFF\xFE<\0", 6), 0, std::string("\xFF\xFE<\0", 4)},
+      {"mark bytes apart", std::string("\xFF \xFE<", 4), 0, "<"},
       {"no <", "no tags", 0x80070057, ""},
       {"empty", "", 0x80070057, ""},
   };

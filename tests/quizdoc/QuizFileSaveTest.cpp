@@ -177,7 +177,7 @@ TEST(QuizFileSave, OnlyRegularImageFilesOfTheTempFolderAreEmbedded) {
       {"climbing out", temp + "../../../outside/secret.jpg", false},
       {"through a linked folder", temp + "sub/secret.jpg", false},
       {"a link", temp + "IMAGE__LINK.jpg", false},
-      {"missing", temp + "IMAGE__GONE.jpg", false},
+      {"missing outside the temp folder", (outside / "gone.jpg").string(), false},
       {"a folder", temp + "IMAGE__DIR.jpg", false},
       {"not an image type", temp + "IMAGE__TEXT.txt", false},
       {"no point", temp + "IMAGE", false},
@@ -336,6 +336,35 @@ TEST(QuizFileSave, AnImageThatCannotBeReadFailsTheSave) {
   EXPECT_NE(doc.GetFileError().find("cannot be opened"), std::string::npos) << doc.GetFileError();
   EXPECT_EQ(ReadFileBytes(file), "old");
   EXPECT_EQ(FilesIn(folder), std::set<std::string>{"quiz.vkt"});
+}
+
+TEST(QuizFileSave, AnImageGoneFromTheTempFolderFailsTheSaveAndKeepsTheOldFile) {
+  const std::string temp = TempFolder();
+  const std::string goneFolder = TempFolder();
+  fs::remove_all(goneFolder);
+  struct Case {
+    const char* name;
+    std::string image;
+    std::string folder;  // given to SaveXML
+  } cases[] = {
+      {"missing from the given folder", temp + "IMAGE__GONE.jpg", temp},
+      {"missing from a document folder", temp + "IMAGE__GONE.jpg", ""},
+      {"its folder gone too", goneFolder + "IMAGE__GONE.jpg", goneFolder},
+      {"its document folder gone too", goneFolder + "IMAGE__GONE.jpg", ""},
+  };
+  const fs::path folder = TestScratchDir() / "gone";
+  fs::create_directories(folder);
+  const fs::path file = folder / "quiz.vkt";
+  for (const Case& c : cases) {
+    WriteFileBytes(file, "old");
+    CQuizDocumentXML doc;
+    Build(doc, "", {{"q", c.image}});
+    EXPECT_EQ(doc.SaveXML(file.string(), c.folder), 0x80070002u) << c.name;
+    EXPECT_NE(doc.GetFileError().find("is missing from the temp folder"), std::string::npos) << doc.GetFileError();
+    EXPECT_EQ(ReadFileBytes(file), "old") << c.name;
+    EXPECT_EQ(FilesIn(folder), std::set<std::string>{"quiz.vkt"}) << c.name;
+    EXPECT_FALSE(fs::exists(c.image)) << c.name;
+  }
 }
 
 TEST(QuizFileSave, ReadOnlyFileIsNotReplaced) {

@@ -22,6 +22,8 @@
 #include "services/StrUtil.h"
 #include "support/QuizFixtures.h"
 #include "support/TestEnv.h"
+#include "support/TraceCapture.h"
+#include "services/Trace.h"
 
 namespace fs = std::filesystem;
 
@@ -108,6 +110,15 @@ TEST(QuizLoad, EveryFormatThroughLoadQuiz) {
   WriteFileBytes(dir / "broken.vkt", Utf16File("<?xml version=\"1.0\"?><Quiz Version=\"6.0\"><QuizName>x</Quiz>"));
   WriteFileBytes(dir / "junk.vkt", std::string("\0\0\0\0", 4));
   WriteFileBytes(dir / "page.htm", XmlQuizFile("6.0"));
+  WriteFileBytes(dir / "doctype.vkt", Utf16File("<?xml version=\"1.0\"?><!DOCTYPE Quiz><Quiz Version=\"6.0\"/>"));
+  WriteFileBytes(dir / "type.vkt", Utf16File("<Quiz Version=\"6.0\"><QuestionList><Question><Text/>"
+                                             "<ImageData type=\"exe\" xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" "
+                                             "dt:dt=\"bin.base64\">AAEC</ImageData></Question></QuestionList></Quiz>"));
+  WriteFileBytes(dir / "base64.vkt", Utf16File("<Quiz Version=\"6.0\"><QuestionList><Question><Text/>"
+                                               "<ImageData type=\"png\" xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" "
+                                               "dt:dt=\"bin.base64\">A*EC</ImageData></Question></QuestionList></Quiz>"));
+  const std::string whole = XmlQuizFile("6.0");
+  WriteFileBytes(dir / "truncated.vkt", whole.substr(0, whole.size() - 40));
 
   struct Case {
     const char* file;
@@ -116,16 +127,21 @@ TEST(QuizLoad, EveryFormatThroughLoadQuiz) {
     int questions;
     int restoredImages;   // image files written into the temp folder
     int cause;            // left in the caller's exception object
+    const char* reason;   // part of the reason handed back
   } cases[] = {
-      {"spelling.vkt", true, "Spelling Quiz", 2, 0, CFileException::none},
-      {"v4.vkt", true, "a < b & c", 2, 0, CFileException::none},
-      {"v5-no-label.vkt", true, "a < b & c", 2, 1, CFileException::none},
-      {"v6.vkt", true, "a < b & c", 2, 1, CFileException::none},
-      {"v35.vkt", false, "", 0, 0, CFileException::none},
-      {"broken.vkt", false, "", 0, 0, CFileException::none},
-      {"junk.vkt", false, "", 0, 0, CFileException::none},
-      {"page.htm", false, "", 0, 0, CFileException::none},
-      {"missing.vkt", false, "", 0, 0, CFileException::fileNotFound},
+      {"spelling.vkt", true, "Spelling Quiz", 2, 0, CFileException::none, ""},
+      {"v4.vkt", true, "a < b & c", 2, 0, CFileException::none, ""},
+      {"v5-no-label.vkt", true, "a < b & c", 2, 1, CFileException::none, ""},
+      {"v6.vkt", true, "a < b & c", 2, 1, CFileException::none, ""},
+      {"v35.vkt", false, "", 0, 0, CFileException::none, "not a quiz file of a known version"},
+      {"broken.vkt", false, "", 0, 0, CFileException::none, "not well-formed"},
+      {"junk.vkt", false, "", 0, 0, CFileException::none, "not a quiz file"},
+      {"page.htm", false, "", 0, 0, CFileException::none, "not a quiz file"},
+      {"doctype.vkt", false, "", 0, 0, CFileException::none, "document type declaration"},
+      {"type.vkt", false, "", 0, 0, CFileException::none, "not an allowed image type"},
+      {"base64.vkt", false, "", 0, 0, CFileException::none, "not valid base64"},
+      {"truncated.vkt", false, "", 0, 1, CFileException::none, "not well-formed"},
+      {"missing.vkt", false, "", 0, 0, CFileException::fileNotFound, "The file could not be located"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -135,8 +151,14 @@ TEST(QuizLoad, EveryFormatThroughLoadQuiz) {
     CFileException ex;
     ex.m_cause = CFileException::genericException;
     const std::string path = (dir / c.file).string();
-    EXPECT_EQ(quiz.LoadQuiz(path, temp, &ex), c.ok);
+    std::string reason = "stale";
+    EXPECT_EQ(quiz.LoadQuiz(path, temp, &ex, &reason), c.ok);
     EXPECT_EQ(ex.m_cause, c.cause);
+    if (c.ok) {
+      EXPECT_EQ(reason, "");
+    } else {
+      EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    }
     if (c.cause != CFileException::none) {
       EXPECT_EQ(ex.m_strFileName, path);
     }
@@ -394,14 +416,43 @@ TEST(QuizSave, QuestionThatCannotBeWrittenFailsTheSave) {
   RegisterQuestionClass(Essay, old);
 }
 
-TEST(QuizSave, TitleTheDocumentCannotHoldFailsTheSave) {
-  const fs::path file = NewDir("bad-title") / "quiz.vkt";
-  WriteFileBytes(file, "old content");
-  CQuiz quiz;
-  quiz.SetTeacher(std::string("Mr\0X", 4));
-  EXPECT_FALSE(quiz.SaveQuiz(file.string()));
-  EXPECT_TRUE(quiz.IsModified());
-  EXPECT_EQ(ReadFileBytes(file), "old content");
+TEST(QuizSave, CharactersXmlCannotHoldAreSavedAsReplacementCharacters) {
+  const fs::path file = NewDir("bad-chars") / "quiz.vkt";
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string saved;
+  } cases[] = {
+      {"U+FFFF", "a\xEF\xBF\xBF" "b", "a" + fffd + "b"},
+      {"U+FFFE", "\xEF\xBF\xBE" "b", fffd + "b"},
+      {"NUL", std::string("Mr\0X", 4), "Mr" + fffd + "X"},
+      {"C0 control", "x\x01y", "x" + fffd + "y"},
+      {"lone surrogate", "s\xED\xB0\x80", "s" + fffd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(file, "old content");
+    CQuiz quiz;
+    quiz.SetQuizName(c.text);
+    quiz.SetTeacher(c.text);
+    CQuestionEssay essay(c.text);
+    quiz.AddQuestion(&essay);
+    TraceCapture traces;
+    // Every save succeeds, the first and the later ones.
+    for (int round = 0; round < 2; ++round) {
+      quiz.SetModified(true);
+      ASSERT_TRUE(quiz.SaveQuiz(file.string())) << round;
+      EXPECT_FALSE(quiz.IsModified());
+    }
+    EXPECT_TRUE(traces.Contains(TRACE_WARNING, "CQuizDocumentXML::SaveXML() - 3 characters that XML cannot hold"));
+    CQuiz loaded;
+    ASSERT_TRUE(loaded.LoadQuiz(file.string(), TempFolder(), nullptr));
+    EXPECT_EQ(loaded.GetQuizName(), c.saved);
+    EXPECT_EQ(loaded.GetTeacher(), c.saved);
+    ASSERT_EQ(loaded.GetQuestionCount(), 1);
+    EXPECT_EQ(loaded.GetQuestion(0)->GetText(), c.saved);
+  }
 }
 
 // A multiple-choice question whose element reading fails with an XML error.
@@ -430,3 +481,35 @@ TEST(QuizLoad, FailurePartWayLeavesAnEmptyQuiz) {
 }
 
 }  // namespace
+
+TEST(QuizSave, AnImageGoneFromTheTempFolderFailsTheSave) {
+  const std::string temp = TempFolder();
+  WriteFileBytes(temp + "IMAGE__PIC.jpg", ReadFileBytes(kData / "images/small.jpg"));
+  CQuiz quiz;
+  CQuestionEssay essay(Rtf("Describe rain"));
+  essay.SetImagePath(temp + "IMAGE__PIC.jpg");
+  quiz.AddQuestion(&essay);
+  const fs::path file = NewDir("gone-image") / "quiz.vkt";
+  ASSERT_TRUE(quiz.SaveQuiz(file.string()));
+  const std::string good = ReadFileBytes(file);
+
+  fs::remove(temp + "IMAGE__PIC.jpg");
+  quiz.SetModified(true);
+  EXPECT_FALSE(quiz.SaveQuiz(file.string()));
+  EXPECT_TRUE(quiz.IsModified());
+  EXPECT_EQ(ReadFileBytes(file), good);
+}
+
+TEST(QuizLoad, WithoutATempFolderNothingIsLoaded) {
+  const fs::path dir = NewDir("no-temp");
+  WriteFileBytes(dir / "v4.vkt", XmlQuizFile("4.0"));
+  WriteFileBytes(dir / "v5.vkt", XmlQuizFile("5.0"));
+  WriteFileBytes(dir / "v6.vkt", XmlQuizFile("6.0"));
+  for (const char* file : {"v4.vkt", "v5.vkt", "v6.vkt"}) {
+    CQuiz quiz;
+    std::string reason;
+    EXPECT_FALSE(quiz.LoadQuiz((dir / file).string(), "", nullptr, &reason)) << file;
+    EXPECT_NE(reason.find("no temp folder"), std::string::npos) << file << ": " << reason;
+    EXPECT_EQ(quiz.GetQuestionCount(), 0) << file;
+  }
+}

@@ -321,6 +321,12 @@ TEST_F(QuizTest, AccessDeleteWalkAndCopy) {
   EXPECT_EQ(destination.GetQuizName(), "N");
   EXPECT_EQ(destination.GetClass(), "C");
   EXPECT_NE(destination.GetQuestion(0), quiz.GetQuestion(0));
+
+  // Onto itself: the questions it held, once more, and the same title.
+  ASSERT_TRUE(quiz.CopyTo(&quiz));
+  EXPECT_EQ(Order(quiz), "ACAC");
+  EXPECT_EQ(quiz.GetQuizName(), "N");
+  EXPECT_NE(quiz.GetQuestion(2), quiz.GetQuestion(0));
 }
 
 TEST_F(QuizTest, PopulatesTheDocumentWithNumberedQuestions) {

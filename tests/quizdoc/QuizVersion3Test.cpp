@@ -106,9 +106,29 @@ TEST(QuizVersion3Helper, IncompleteHeaderAndSignedCount) {
 
   r = ReadBytes("A\0B\0C\x90"s + Question("Q", '\x00', {"a", "b", "c", "d"}));
   EXPECT_EQ(r.count, -112);
-  EXPECT_EQ(r.questions.size(), 1u);
+  EXPECT_TRUE(r.questions.empty());
 
   EXPECT_EQ(ReadBytes("").count, -1);
+}
+
+TEST(QuizVersion3Helper, ReadsAtMostTheCountOfQuestions) {
+  const std::string q = Question("Q", '\x00', {"a", "b", "c", "d"});
+  std::string many;
+  for (int i = 0; i < 150; ++i) many += q;
+  struct Case {
+    const char* name;
+    char count;
+    std::size_t questions;
+  } cases[] = {
+      {"count 2 of 150", '\x02', 2}, {"count 0", '\x00', 0}, {"count 31", '\x1F', 31}, {"negative count", '\xFF', 0},
+  };
+  for (const Case& c : cases) {
+    const Read r = ReadBytes("A\0B\0C"s + c.count + many);
+    EXPECT_EQ(r.count, static_cast<signed char>(c.count)) << c.name;
+    EXPECT_EQ(r.questions.size(), c.questions) << c.name;
+  }
+  // Fewer in the file than the count: what is there.
+  EXPECT_EQ(ReadBytes("A\0B\0C\x1F"s + q + q).questions.size(), 2u);
 }
 
 TEST(QuizVersion3Helper, QuestionsAreCopies) {

@@ -319,7 +319,26 @@ TEST(IFSRTFXMLConverterTest, MendedMergeCases) {
       {"empty first", {"", Doc(kTahoma, kRed, "\\pard\\cf1 twored\\par"), "", Doc(kTahoma, kBlue, "\\pard\\cf1 fourblue\\par")},
        {{"twored", {"Tahoma", "255,0,0"}}, {"fourblue", {"Tahoma", "0,0,255"}}}},
       // a lone fragment whose fonts were reordered keeps its own fonts
-      {"lone fragment", {arialFirst}, {{"arialword", {"Arial", "auto"}}, {"tahomaword", {"Tahoma", "auto"}}}},
+      {"lone fragment", {arialFirst}, {{"arialword", {"Arial", "auto"}}, {"tahomaword", {"Tahoma", "auto"}}}},      // a font name holding an escaped brace is one entry
+      {"escaped brace in a font name",
+       {Doc(kTahoma, kRed, "\\pard\\cf1 one\\par"),
+        Doc("{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fnil\\fcharset0 A\\}B;}{\\f2\\fnil\\fcharset0 Tahoma;}", "",
+            "\\pard\\f0 arialword \\f1 oddword \\f2 tahomaword\\par")},
+       {{"one", {"Tahoma", "255,0,0"}}, {"arialword", {"Arial", "auto"}}, {"oddword", {"A}B", "auto"}},
+        {"tahomaword", {"Tahoma", "auto"}}}},
+      // a font table whose entries have no groups of their own
+      {"entries without groups",
+       {Doc(kTahoma, "", "\\pard one\\par"),
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl\\f0\\fswiss\\fcharset0 Arial;\\f1\\froman Times;}"
+        "\\viewkind4\\uc1\\pard\\f0 arialword \\f1 timesword\\par}"},
+       {{"one", {"Tahoma", "auto"}}, {"arialword", {"Arial", "auto"}}, {"timesword", {"Times", "auto"}}}},
+      // numbers beyond the int range are no references, and an offset never carries one beyond it
+      {"huge numbers in a later fragment",
+       {Doc("{\\f0\\fswiss\\fcharset0 Arial;}", kRed, "\\pard\\cf1\\f0 one\\par"),
+        Doc(kTahoma, kBlue,
+            "\\pard\\cf1\\f0 two\\f99999999999\\cf99999999999 big\\f2147483647\\cf2147483647 max\\par")},
+       {{"one", {"Arial", "255,0,0"}}, {"two", {"Tahoma", "0,0,255"}}, {"big", {"Tahoma", "auto"}},
+        {"max", {"Tahoma", "auto"}}}},
   };
   for (const Case& c : cases) {
     const std::string merged = Merge(c.fragments);
@@ -329,6 +348,12 @@ TEST(IFSRTFXMLConverterTest, MendedMergeCases) {
     EXPECT_EQ(Count(merged, "\\fonttbl"), 1);
     for (const auto& [word, look] : c.looks) EXPECT_EQ(LookOf(merged, word), look) << word;
   }
+}
+
+TEST(IFSRTFXMLConverterTest, HugeNumbersStayAsTheyStand) {
+  const std::string merged = Merge({Doc(std::string(kTahoma) + "{\\f1\\fswiss\\fcharset0 Arial;}", kRed, "\\pard\\cf1\\f1 a\\par"),
+                                    Doc(kTahoma, kBlue, "\\pard\\f99999999999\\cf99999999999 b\\f2147483647\\cf2147483646 c\\par")});
+  EXPECT_NE(str::Find(merged, "\\f99999999999\\cf99999999999 b\\f2147483647\\cf2147483647 c"), -1) << merged;
 }
 
 }  // namespace

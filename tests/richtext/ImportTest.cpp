@@ -72,6 +72,76 @@ TEST(Import, MissingHeaderFieldsReadTheFailureText) {
   }
 }
 
+TEST(Import, TheLastFieldRunsToTheEndWithoutAQuestion) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> fields;  // title, class, teacher, instructions
+  };
+  const Case cases[] = {
+      {"<Quiz><Title>T<Class>C<Teacher>P<Instructions>Read all.", {" T", " C", " P", " Read all."}},
+      {"<Quiz><Title>T<Class>C<Teacher>P", {" T", " C", " P", kMissing}},
+      {"<Quiz><Title>T", {" T", kMissing, kMissing, kMissing}},
+  };
+  for (const Case& c : cases) {
+    auto entries = ImportText(c.text);
+    ASSERT_TRUE(entries) << c.text;
+    ASSERT_EQ(entries->size(), 4u) << c.text;
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ((*entries)[i], kHeader + c.fields[i] + "}") << c.text << " field " << i;
+  }
+  // RTF: the instructions keep their text and formatting
+  auto rtf = ImportText(kOwnHeader + "\\pard\\f1\\fs24 <Quiz><Title>T\\par <Instructions>\\b Go\\b0\\par\r\n}\r\n");
+  ASSERT_TRUE(rtf);
+  ASSERT_EQ(rtf->size(), 4u);
+  EXPECT_EQ(PlainOf((*rtf)[3]), "Go");
+}
+
+TEST(Import, StrayClosingBraceDoesNotEndTheQuiz) {
+  // foreign RTF is read through the reader; a "}" that closes the document early loses nothing
+  const std::string foreign =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times;}}\n"
+      "\\pard\\plain <Quiz><Title>T<Class>C<Teacher>P<Instructions>I\\par <Q>One?<ESSAY>\\par}}"
+      "\\pard <Q>Two?<ESSAY>\\par <Q>Three?<QANDA>\\par <A>yes\\par }";
+  ASSERT_EQ(CIFSRTFXMLConverter::ClassifyRTFHeader(foreign), CIFSRTFXMLConverter::HeaderKind::NotRTF);
+  auto entries = ImportText(foreign);
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(entries->size(), 7u);
+  EXPECT_EQ(PlainOf((*entries)[4]), "<Q>One?<ESSAY>");
+  EXPECT_EQ(PlainOf((*entries)[5]), "<Q>Two?<ESSAY>");
+  EXPECT_EQ(PlainOf((*entries)[6]), "<Q>Three?<QANDA>\n<A>yes");
+}
+
+TEST(Import, ByteOrderMarkBeforeRtf) {
+  const std::string rtf = "\xEF\xBB\xBF" + kOwnHeader +
+                          "\\pard\\f1\\fs24 <Quiz><Title>Caf\\'e9<Class>C<Teacher>P<Instructions>I<Q>One<ESSAY>\\par\r\n}\r\n";
+  CIFSRTFXMLConverter converter(rtf);
+  EXPECT_TRUE(converter.IsRTF());
+  auto entries = ImportText(rtf);
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(entries->size(), 5u);
+  EXPECT_EQ(PlainOf((*entries)[0]), "Caf\xC3\xA9");
+  EXPECT_EQ(CIFSRTFXMLConverter::ClassifyRTFHeader((*entries)[4]), CIFSRTFXMLConverter::HeaderKind::OwnRTF);
+}
+
+TEST(Import, EntriesHoldNoCharacterThatXmlCannotHold) {
+  const std::string texts[] = {
+      // plain text with U+FFFF, U+FFFE and a control character
+      "<Quiz><Title>a\xEF\xBF\xBF\x01" "b<Class>C<Teacher>P<Instructions>I<Q>x\xEF\xBF\xBEy<ESSAY>",
+      // RTF with the same written raw, and as \u escapes
+      kOwnHeader + "\\pard\\f0 <Quiz><Title>a\xEF\xBF\xBF\x01" "b<Class>C<Teacher>P<Instructions>I"
+                   "<Q>x\xEF\xBF\xBEy\\u-1?<ESSAY>\\par}",
+  };
+  for (const std::string& text : texts) {
+    auto entries = ImportText(text);
+    ASSERT_TRUE(entries) << text;
+    ASSERT_EQ(entries->size(), 5u) << text;
+    for (const std::string& e : *entries) {
+      EXPECT_TRUE(rtf::IsXmlSafeText(e)) << e;
+      EXPECT_TRUE(rtf::IsXmlSafeText(PlainOf(e))) << e;
+    }
+    EXPECT_EQ(PlainOf((*entries)[0]), "a\xEF\xBF\xBD" "b");
+  }
+}
+
 TEST(Import, NothingWithoutQuizTagOrParse) {
   std::vector<std::string> entries = {"kept"};
   CIFSRTFXMLConverter noQuiz("<Title>T<Class>C<Teacher>P<Instructions>I<Q>What?<ESSAY>");
@@ -250,9 +320,9 @@ TEST(Disassemble, QuestionTextGoesToTheBuilderWithItsFontTags) {
   const std::string own = kOwnHeader + "\\pard";
   const Case cases[] = {
       {own + "\\f1\\fs24 <Q>Name the capital\\par <ESSAY>\\par}", "<ESSAY>", kOwnHeader + "\\f1\\fs24 Name the capital\\par }"},
-      {own + "\\f1\\fs24 <Q>Use <b> here<ESSAY>}", "<ESSAY>", kOwnHeader + "\\f1\\fs24 Use &lt;b&gt; here}"},
+      {own + "\\f1\\fs24 <Q>Use <b> here<ESSAY>}", "<ESSAY>", kOwnHeader + "\\f1\\fs24 Use <b> here}"},
       {own + "\\f1 <Q>\\b Bold\\b0<ORDER><A>x<MULTI>}", "<ORDER>", kOwnHeader + "\\f1\\b Bold\\b0}"},
-      {"<Q>a < b<QANDA><A>yes", "<QANDA>", kHeader + " a &lt; b}"},
+      {"<Q>a < b<QANDA><A>yes", "<QANDA>", kHeader + " a < b}"},
       {"<Q>Caf\xC3\xA9 {1}<ESSAY>", "<ESSAY>", kHeader + " Caf\\'e9 \\{1\\}}"},
       {"<Q>no type", "<UNDEF>", kHeader + " no type}"},
   };

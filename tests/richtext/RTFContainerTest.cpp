@@ -158,6 +158,15 @@ TEST_F(RTFContainerTest, MendedEscaping) {
   });
 }
 
+TEST_F(RTFContainerTest, NoCharacterThatXmlCannotHold) {
+  RunCases({
+      {"plain text", "a\xEF\xBF\xBF\x01\xEF\xBF\xBE\tb\xED\xA0\x80", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\tb\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"text of an RTF field", Field("a\\u-1?b\\u-2?\\u1?c"), kLeft + kTahoma10 + "a&#65533;b&#65533;&#65533;c"},
+      {"font name", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 A\\u-1?;}}\\pard\\f0\\fs17 t\\par}",
+       kLeft + Font("10", "A&#65533;", "#000000") + "t"},
+  });
+}
+
 TEST_F(RTFContainerTest, ConvertsInPlaceWhenHtmlAndRtfAreOneString) {
   for (const std::string& text : {Field("x &"), std::string("a < b")}) {
     const std::string expected = Convert(text);
@@ -238,9 +247,32 @@ TEST_F(RTFContainerTest, CacheIsBoundedAndDropsTheLeastRecentlyUsed) {
   }
   Cache().AddString(std::string(50, 'x'), "too big for the cache");
   EXPECT_LE(Cache().GetByteSize(), 40u);
+  EXPECT_EQ(Cache().GetCount(), 3u);  // an entry too large to keep does not push the others out
+  EXPECT_FALSE(Cache().Lookup(std::string(50, 'x'), html));
   Cache().SetMaxBytes(0);
   EXPECT_EQ(Cache().GetCount(), 0u);
   EXPECT_EQ(Cache().GetByteSize(), 0u);
+}
+
+// A field above the entry bound converts as any other but stays out of the cache.
+TEST_F(RTFContainerTest, LargeResultsAreNotCached) {
+  const std::string small = Field("small");
+  const std::string expectedSmall = Convert(small);
+  std::string body;
+  while (body.size() < CRTFConversionContainer::kMaxEntryBytes) body += "\\b word\\b0  & \\par\r\n";
+  const std::string large = Field(body);
+  std::string html;
+  ASSERT_TRUE(ConvertRTFToHTML(html, large));
+  EXPECT_TRUE(html.starts_with(kLeft + kTahoma10 + "<!--RTF_DECLARE_START--><b><!--RTF_END-->word"));
+  EXPECT_GT(html.size(), large.size());
+  std::string found;
+  EXPECT_FALSE(Cache().Lookup(large, found));
+  EXPECT_EQ(Cache().GetCount(), 1u);
+  EXPECT_TRUE(Cache().Lookup(small, found));
+  EXPECT_EQ(found, expectedSmall);
+  std::string again;
+  ASSERT_TRUE(ConvertRTFToHTML(again, large));
+  EXPECT_EQ(again, html);
 }
 
 TEST_F(RTFContainerTest, ConcurrentConversionsGiveTheSameResults) {

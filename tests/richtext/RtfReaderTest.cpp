@@ -84,6 +84,33 @@ INSTANTIATE_TEST_SUITE_P(SkippedDestinations, TextCases,
                                            TextCase{"{\\*\\bkmkstart b}a{\\*\\bkmkend b}", "a"},
                                            TextCase{"{\\pict\\bin4 }}}}}a", "a"}));
 
+// What XML 1.0 cannot hold never comes out of the reader: U+FFFE, U+FFFF, controls other than tab,
+// and lone surrogates become U+FFFD; line ends and control bytes are no text, as before.
+INSTANTIATE_TEST_SUITE_P(XmlUnsafeCharacters, TextCases,
+                         ::testing::Values(TextCase{"a\\u-1?b", "a\uFFFDb"},                 //
+                                           TextCase{"\\u65535?\\u-2?", "\uFFFD\uFFFD"},       //
+                                           TextCase{"\\u1?\\u11?\\u31?x", "\uFFFD\uFFFD\uFFFDx"},  //
+                                           TextCase{"\\u9?\\u10?\\u13?x", "\tx"},              //
+                                           TextCase{"a\\u-9216?b", "a\uFFFDb"},               //
+                                           TextCase{"a\\u-10179?\\par b", "a\uFFFD\r\nb"},     //
+                                           TextCase{"a\\u-10179?", "a\uFFFD"},                //
+                                           TextCase{"a\\'01\\'1f\x02\x7f\x0b b", "a b"}));
+
+// RTF of other writers: a control word as \uN fallback, \sect, hidden text, footnotes.
+INSTANTIATE_TEST_SUITE_P(ForeignWriters, TextCases,
+                         ::testing::Values(TextCase{"\\u8217\\rquote s", "\u2019s"},                     //
+                                           TextCase{"\\uc2\\u8217\\rquote\\'92s", "\u2019s"},            //
+                                           TextCase{"\\u8217\\'92 x\\rquote", "\u2019 x\u2019"},         //
+                                           TextCase{"a\\sect b", "a\r\nb"},                               //
+                                           TextCase{"a\\sect\\sectd b", "a\r\nb"},                         //
+                                           TextCase{"a{\\v hidden}b", "ab"},                               //
+                                           TextCase{"a\\v hid\\v0 b\\v x\\plain c", "abc"},                //
+                                           TextCase{"a\\v h\\par\\v0 b", "ab"},                          //
+                                           TextCase{"Text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Note one.}"
+                                                    " more\\par Two{\\footnote \\chftn  Note\\par two.}",
+                                                    "Text1 more\r\nTwo\r\n1 Note one.\r\n2 Note\r\ntwo."},
+                                           TextCase{"a{\\footnote x{\\footnote y}z}b", "ab\r\nxz"}));
+
 TEST(RtfReader, RefusesTextThatIsNotRtf) {
   rtf::Document d;
   d.fonts.push_back(rtf::DefaultFont());
@@ -165,9 +192,12 @@ TEST(RtfReader, ParagraphsEndAtParAndTheTextAfterTheLast) {
   EXPECT_EQ(ReadOk("{\\rtf1 a\\par}").paragraphs.size(), 1u);
   EXPECT_EQ(ReadOk("{\\rtf1 a\\par\\par}").paragraphs.size(), 2u);
   EXPECT_EQ(ReadOk("{\\rtf1 }").paragraphs.size(), 1u);  // a document always has a paragraph
-  // Missing closing braces are tolerated; text after the document's group is not read.
+  // Missing closing braces are tolerated; a stray "}" that closes the document's group early does
+  // not end the text.
   EXPECT_EQ(rtf::ToPlainText(ReadOk("{\\rtf1 {\\b a")), "a");
-  EXPECT_EQ(rtf::ToPlainText(ReadOk("{\\rtf1 a}b")), "a");
+  EXPECT_EQ(rtf::ToPlainText(ReadOk("{\\rtf1 a}b")), "ab");
+  EXPECT_EQ(rtf::ToPlainText(ReadOk("{\\rtf1 a}}\\par b\\par}\r\n")), "a\r\nb");
+  EXPECT_EQ(rtf::ToPlainText(ReadOk("{\\rtf1 a\\par}\r\n\0")), "a");
 }
 
 TEST(RtfReader, DeepNestingIsBounded) {
@@ -180,6 +210,40 @@ TEST(RtfReader, DeepNestingIsBounded) {
   for (int i = 0; i < 100000; ++i) s += "}";
   s += "c}";
   EXPECT_EQ(rtf::ToPlainText(ReadOk(s)), "abc");
+}
+
+TEST(RtfReader, UnsafeCharactersInFontNamesBecomeReplacements) {
+  const rtf::Document d = ReadOk("{\\rtf1{\\fonttbl{\\f0\\fnil A\\u-1?B;}}\\f0 x}");
+  ASSERT_FALSE(d.fonts.empty());
+  EXPECT_EQ(d.fonts[0].name, "A\uFFFDB");
+}
+
+TEST(RtfReader, ByteOrderMarkBeforeTheDocument) {
+  EXPECT_TRUE(rtf::IsRtf("\xEF\xBB\xBF{\\rtf1 x}"));
+  EXPECT_EQ(rtf::ToPlainText(ReadOk("\xEF\xBB\xBF{\\rtf1\\ansi caf\\'e9}")), "caf\u00E9");
+  EXPECT_FALSE(rtf::IsRtf("\xEF\xBB\xBFHello"));
+}
+
+TEST(RtfReader, FontWithoutCharsetUsesTheDocumentCodePage) {
+  struct Case {
+    const char* rtf;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}",
+       "\u041F\u0440\u0438\u0432\u0435\u0442"},
+      // without a font table, and with a charset of its own
+      {"{\\rtf1\\ansi\\ansicpg1251 \\'cf}", "\u041F"},
+      {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 \\'cf}", "\u00CF"},
+      {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\f0 \\'cf}", "\u00CF"},
+      // the font name is in that code page too
+      {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 \\'c0;}}\\f0 x}", "x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rtf::ToPlainText(ReadOk(c.rtf)), c.text) << c.rtf;
+  const rtf::Document d = ReadOk(cases[0].rtf);
+  EXPECT_EQ(d.fonts[0].charset, 204);  // written back as \fcharset204
+  EXPECT_EQ(ReadOk(cases[4].rtf).fonts[0].name, "\u0410");
+  EXPECT_EQ(ReadOk(cases[3].rtf).fonts[0].charset, 0);
 }
 
 TEST(RtfReader, ReadsLibreOfficeRtf) {
@@ -240,3 +304,12 @@ TEST(RtfReader, KeepsTheNumbersOfNumberedLists) {
 }
 
 }  // namespace
+
+TEST(RtfPlainText, NoCharacterThatXmlCannotHold) {
+  rtf::Document d;
+  d.paragraphs.resize(2);
+  d.paragraphs[0].runs.push_back(rtf::Run{"a\xEF\xBF\xBF\x01\tb\vc", {}});
+  d.paragraphs[1].runs.push_back(rtf::Run{"\xED\xA0\x80\xEF\xBF\xBD\r\n", {}});
+  EXPECT_EQ(rtf::ToPlainText(d), "a\xEF\xBF\xBD\xEF\xBF\xBD\tb\r\nc\r\n"
+                                 "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\r\n");
+}

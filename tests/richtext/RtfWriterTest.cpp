@@ -97,6 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Rtf, WriterChars,
 TEST(RtfWriter, DropsControlCharactersAndReplacesBadUtf8) {
   EXPECT_EQ(BodyOf(OneRun(std::string("a\x01\rb\0c", 6))), " abc");
   EXPECT_EQ(BodyOf(OneRun("a\xFF")), " a\\u-3?");
+  // what XML cannot hold is written as U+FFFD
+  EXPECT_EQ(BodyOf(OneRun("a\xEF\xBF\xBF\xEF\xBF\xBE\xED\xA0\x80")), " a\\u-3?\\u-3?\\u-3?\\u-3?\\u-3?");
+  EXPECT_EQ(rtf::EscapeText("\xEF\xBF\xBF"), "\\u-3?");
 }
 
 TEST(RtfWriter, EscapeText) {

@@ -92,11 +92,30 @@ TEST(TaggedTextTest, CuttingBetweenTagsClamps) {
 
 TEST(TaggedTextTest, AnswerRTFFromAPiece) {
   const std::string header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}\\viewkind4\\uc1";
-  EXPECT_EQ(tagged::MakeAnswerRTF(header, "\\f1\\fs24", "a < b"), header + "\\f1\\fs24 a &lt; b}");
-  EXPECT_EQ(tagged::MakeAnswerRTF(header, "\\f1\\fs24", "\\b x<b>\\b0"), header + "\\f1\\fs24\\b x&lt;b&gt;\\b0}");
+  // "<" and ">" are the teacher's characters: they stay as they are (pages escape them)
+  EXPECT_EQ(tagged::MakeAnswerRTF(header, "\\f1\\fs24", "a < b"), header + "\\f1\\fs24 a < b}");
+  EXPECT_EQ(tagged::MakeAnswerRTF(header, "\\f1\\fs24", "\\b x<b>\\b0"), header + "\\f1\\fs24\\b x<b>\\b0}");
+  EXPECT_EQ(tagged::MakeAnswerRTF(header, "", "&lt;"), header + " &lt;}");
   EXPECT_EQ(tagged::MakeAnswerRTF(header, "", ""), header + " }");
-  EXPECT_EQ(tagged::EscapeTagChars("<Q>a > b"), "&lt;Q&gt;a &gt; b");
-  EXPECT_EQ(tagged::UnescapeTagChars("&lt;b&gt; &amp; &lt;"), "<b> &amp; <");
+}
+
+TEST(TaggedTextTest, TrailingFontTagsAsTheTokenizerReadsThem) {
+  struct Case {
+    const char* text;
+    const char* tags;
+  };
+  const Case cases[] = {
+      {"\\pard\\f1\\fs20 x", "\\f1\\fs20"},
+      {"\\fnil\\fcharset0\\f2\\fs20 a \\\\f3 b", "\\f2\\fs20"},
+      // an escaped backslash before a font tag, and a brace that is text
+      {"\\f1 a\\\\\\f4 b\\}\\fs16", "\\f4\\fs16"},
+      {"\\f1 {\\*\\x \\f5}", "\\f5"},
+      // numbers beyond the int range are no tags
+      {"\\f2\\fs20 \\f99999999999\\fs-4", "\\f2\\fs20"},
+      {"\\f2147483647", "\\f2147483647"},
+      {"plain", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tagged::TrailingFontTags(c.text), c.tags) << c.text;
 }
 
 // The tag goes right after the first "\pard", and never into the header.
@@ -155,7 +174,7 @@ TEST(TaggedTextTest, TaggedAnswersSurviveTheMerge) {
   const std::string first = tagged::MakeAnswerRTF(header, "", str::TrimWhitespace(tagged::AnswerTextAfterTag(body, t1, t2)));
   const std::string second = tagged::MakeAnswerRTF(header, "", str::TrimWhitespace(tagged::AnswerTextAfterTag(body, t2, -1)));
   EXPECT_EQ(TextOf(first), "one");
-  EXPECT_EQ(TextOf(second), "a &lt; b");
+  EXPECT_EQ(TextOf(second), "a < b");
 }
 
 TEST(TaggedTextTest, QuestionAndAnswerForm) {

@@ -10,7 +10,7 @@
 
 #include "shell/ShellDialogLayout.h"
 #include "shell/ShellDialogs.h"
-#include "shellgui/local/ShellGuiSupport.h"
+#include "platform/wx/GuiTestSupport.h"
 
 using namespace shell;
 
@@ -63,7 +63,7 @@ TEST(CustomMessageBox, LayoutTable) {
     SCOPED_TRACE(c.name);
     auto* box = new CCustomMessageBox(nullptr, c.caption, c.text, c.first, c.second, c.third, c.icon);
     box->Show();
-    ASSERT_TRUE(shelltest::PumpUntil([&] { return box->IsShownOnScreen(); }));
+    ASSERT_TRUE(marnik::gui::PumpUntil([&] { return box->IsShownOnScreen(); }));
 
     const wxSize client = box->GetClientSize();
     EXPECT_EQ(client.GetWidth(), kBoxWidth);
@@ -98,9 +98,9 @@ TEST(CustomMessageBox, LayoutTable) {
     EXPECT_LE(buttons.back().GetRight(), kBoxWidth - 12);
     EXPECT_EQ(wxWindow::FindFocus(), box->FindWindow(CCustomMessageBox::ID_FIRST));
 
-    EXPECT_FALSE(shelltest::SaveScreenshot(box, std::string("CustomMessageBox_") + c.name).empty());
+    EXPECT_FALSE(marnik::gui::SaveScreenshot(box, std::string("CustomMessageBox_") + c.name).empty());
     box->Destroy();
-    shelltest::PumpPending();
+    marnik::gui::PumpPending();
   }
 }
 

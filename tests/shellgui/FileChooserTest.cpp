@@ -7,7 +7,7 @@
 #include "services/StringTable.h"
 #include "shell/ShellDialogs.h"
 #include "shellgui/GTestModalHook.h"
-#include "shellgui/local/ShellGuiSupport.h"
+#include "platform/wx/GuiTestSupport.h"
 #include "support/TestEnv.h"
 
 using namespace shell;
@@ -24,7 +24,7 @@ class ExpectChooser : public wxExpectModalBase<wxFileDialog, ExpectChooser> {
 
  protected:
   int OnInvoked(wxFileDialog* dlg) const override {
-    shelltest::PumpPending();
+    marnik::gui::PumpPending();
     dlg->SetPath(m_path);
     return m_id;
   }

@@ -7,11 +7,12 @@
 #include <wx/frame.h>
 
 #include "platform/wx/Events.h"
+#include "resources/ResourceTypes.h"
 #include "services/RegistryHelper.h"
 #include "services/StringTable.h"
 #include "shell/ShellDialogs.h"
 #include "shellgui/GTestModalHook.h"
-#include "shellgui/local/ShellGuiSupport.h"
+#include "platform/wx/GuiTestSupport.h"
 #include "support/ScopedEnv.h"
 #include "support/TestEnv.h"
 
@@ -66,18 +67,18 @@ TEST_F(LanguageDlgTest, ListHoldsEnglishAndTheLanguageFolders) {
   EXPECT_EQ(dlg->GetSelection(), 1);   // language 0 selects English
 
   dlg->Show();
-  ASSERT_TRUE(shelltest::PumpUntil([&] { return dlg->IsShownOnScreen(); }));
+  ASSERT_TRUE(marnik::gui::PumpUntil([&] { return dlg->IsShownOnScreen(); }));
   const wxRect combo = dlg->GetCombo()->GetRect();
   const wxSize client = dlg->GetClientSize();
   EXPECT_LE(combo.GetRight(), client.GetWidth());
-  for (int id : {wxID_OK, wxID_CANCEL}) {
+  for (int id : {res::IDOK, res::IDCANCEL}) {
     const wxRect r = dlg->FindWindow(id)->GetRect();
     EXPECT_GT(r.GetTop(), combo.GetBottom()) << id;  // no overlap with the list
     EXPECT_LE(r.GetBottom(), client.GetHeight()) << id;
   }
-  EXPECT_FALSE(shelltest::SaveScreenshot(dlg, "LanguageDialog").empty());
+  EXPECT_FALSE(marnik::gui::SaveScreenshot(dlg, "LanguageDialog").empty());
   dlg->Destroy();
-  shelltest::PumpPending();
+  marnik::gui::PumpPending();
 }
 
 TEST_F(LanguageDlgTest, CurrentLanguageIsSelected) {
@@ -127,11 +128,11 @@ TEST_F(LanguageDlgTest, HelpGoesToTheMainWindow) {
   auto* dlg = new CLanguageDlg(frame, 0, m_folder.string());  // owned by the frame
   wxCommandEvent help(wxEVT_MENU, wxr::ID_DIALOG_HELP);
   dlg->GetEventHandler()->ProcessEvent(help);
-  EXPECT_TRUE(shelltest::PumpUntil([&] { return helpId != 0; }));
+  EXPECT_TRUE(marnik::gui::PumpUntil([&] { return helpId != 0; }));
   EXPECT_EQ(helpId, HELP_ID_LANGUAGE);
   wxTheApp->SetTopWindow(nullptr);
   frame->Destroy();
-  shelltest::PumpPending();
+  marnik::gui::PumpPending();
 }
 
 TEST(LanguageName, NamesAndFallbacks) {
