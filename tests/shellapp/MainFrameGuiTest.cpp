@@ -14,7 +14,7 @@
 #include "shell/InterimView.h"
 #include "shell/PellowenApp.h"
 #include "shell/StyleBar.h"
-#include "shellgui/ShellGuiSupport.h"
+#include "shellapp/ShellAppSupport.h"
 #include "support/TestEnv.h"
 
 using namespace res;

@@ -14,7 +14,7 @@
 #include <wx/window.h>
 
 #include "shell/PellowenApp.h"
-#include "shellgui/ShellGuiSupport.h"
+#include "shellapp/ShellAppSupport.h"
 #include "support/TestEnv.h"
 
 namespace {
