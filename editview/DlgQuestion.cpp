@@ -5,7 +5,6 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/statbmp.h>
 
@@ -18,6 +17,7 @@
 #include "resources/ResourceRegistry.h"
 #include "services/StringTable.h"
 #include "services/Trace.h"
+#include "shell/ShellDialogs.h"
 
 #if __has_include("editview/DlgMultipleChoiceStatic.h")
 #include "editview/DlgEssay.h"
@@ -89,13 +89,11 @@ CDlgQuestion::AnswerEditorFactory& Factory() {
   return f;
 }
 
+// Only the first button goes on; Esc and the close box keep the answers.
 bool DefaultDropAnswersPrompt(wxWindow* pParent) {
-  wxMessageDialog dlg(pParent,
-                      wxString::FromUTF8("Changing the question type discards the answers of this question. "
-                                         "Change the type anyway?"),
-                      wxString::FromUTF8(LoadStringWithDefault(0xE000, "Lumivane(TM) Marnik")),
-                      wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-  return dlg.ShowModal() == wxID_YES;
+  return shell::ShowCustomMessageBox(pParent, LoadStringWithDefault(0xE000, "Lumivane(TM) Marnik"),
+                                     "Changing the question type discards the answers of this question.",
+                                     "Change Type", "Cancel", shell::IDI_QUESTION) == shell::IDYES;
 }
 
 CDlgQuestion::DropAnswersPrompt& Prompt() {
