@@ -159,6 +159,22 @@ void MakeCompact(wxChoice* pChoice) {
   pChoice->InvalidateBestSize();
 }
 
+// The first button inside a widget (the type box's own button).
+GtkWidget* FindInnerButton(GtkWidget* widget) {
+  if (!widget) return nullptr;
+  if (GTK_IS_BUTTON(widget)) return widget;
+  GtkWidget* found = nullptr;
+  if (GTK_IS_CONTAINER(widget)) {
+    GList* children = nullptr;
+    gtk_container_forall(
+        GTK_CONTAINER(widget), [](GtkWidget* c, gpointer list) { *static_cast<GList**>(list) = g_list_append(*static_cast<GList**>(list), c); },
+        &children);
+    for (GList* l = children; l && !found; l = l->next) found = FindInnerButton(static_cast<GtkWidget*>(l->data));
+    g_list_free(children);
+  }
+  return found;
+}
+
 // The selection marker's picture: a blue arrow pointing at the question.
 wxBitmap MarkerBitmap() {
   wxBitmap bmp(16, 16, 24);
@@ -268,6 +284,7 @@ bool CDlgQuestion::Create(wxWindow* pParent) {
     return false;
   }
   m_pWnd = pWnd;
+  m_bTypeBoxFocused = false;
   pWnd->SetFont(marnik::dlu::DialogFont(scale));
   const wxSize client = pWnd->GetClientSize();
   m_iQuestionAreaHeight = client.GetHeight();
@@ -345,15 +362,7 @@ bool CDlgQuestion::Create(wxWindow* pParent) {
     e.Skip();
   });
   m_ctrlType->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnComboSelOK(); });
-  m_ctrlType->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
-    TRACE(TRACE_INFO, "CDlgQuestion::OnComboBoxFocus() \n");
-    OnFocus();
-    e.Skip();
-  });
-  m_ctrlType->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-    OnComboBoxLossFocus();
-    e.Skip();
-  });
+  ConnectTypeBoxFocus();
   BindChildPresses(m_ctrlQuestionText.get());
   BindChildPresses(m_ctrlType.get());
   BindChildPresses(m_ctrlThumbnail.get());
@@ -362,11 +371,47 @@ bool CDlgQuestion::Create(wxWindow* pParent) {
   return true;
 }
 
+// The type box's focus lives on its inner button, whose focus changes wx does not report; each
+// change is handled after the signal, when the window still exists.
+void CDlgQuestion::ConnectTypeBoxFocus() {
+  GtkWidget* combo = m_ctrlType ? static_cast<GtkWidget*>(m_ctrlType->GetHandle()) : nullptr;
+  GtkWidget* button = FindInnerButton(combo);
+  if (!button) return;
+  g_signal_connect(button, "focus-in-event", G_CALLBACK(OnTypeBoxFocusIn), this);
+  g_signal_connect(button, "focus-out-event", G_CALLBACK(OnTypeBoxFocusOut), this);
+}
+
+// A focus change of the whole window (the type list's pop-up takes the keyboard, another program
+// is activated) leaves the button the window's focus widget: that is no focus change of the dialog.
+int CDlgQuestion::OnTypeBoxFocusIn(void* widget, void*, CDlgQuestion* self) {
+  if (!self->m_pWnd || self->m_pWnd->IsBeingDeleted()) return 0;
+  GtkWidget* button = static_cast<GtkWidget*>(widget);
+  self->m_pWnd->CallAfter([self, button] {
+    if (self->m_bTypeBoxFocused || !self->m_ctrlType || !gtk_widget_is_focus(button)) return;
+    self->m_bTypeBoxFocused = true;
+    TRACE(TRACE_INFO, "CDlgQuestion::OnComboBoxFocus() \n");
+    self->OnFocus();
+  });
+  return 0;
+}
+
+int CDlgQuestion::OnTypeBoxFocusOut(void* widget, void*, CDlgQuestion* self) {
+  if (!self->m_pWnd || self->m_pWnd->IsBeingDeleted()) return 0;
+  GtkWidget* button = static_cast<GtkWidget*>(widget);
+  self->m_pWnd->CallAfter([self, button] {
+    if (!self->m_bTypeBoxFocused || !self->m_ctrlType || gtk_widget_is_focus(button)) return;
+    self->m_bTypeBoxFocused = false;
+    self->OnComboBoxLossFocus();
+  });
+  return 0;
+}
+
 void CDlgQuestion::DestroyWindow() {
   if (m_pAnswerDlg) m_pAnswerDlg->Destroy();
   if (m_pWnd) m_pWnd->Destroy();
   m_pAnswerDlg = nullptr;
   m_pLastFocusedCtrl = nullptr;
+  m_bTypeBoxFocused = false;
 }
 
 bool CDlgQuestion::OnInitDialog() {

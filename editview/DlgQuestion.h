@@ -137,6 +137,9 @@ class CDlgQuestion {
   void OnMouseMove(wxMouseEvent& event);
   void OnChildPress(wxMouseEvent& event);
   void BindChildPresses(wxWindow* pWindow);
+  void ConnectTypeBoxFocus();
+  static int OnTypeBoxFocusIn(void* widget, void* event, CDlgQuestion* self);
+  static int OnTypeBoxFocusOut(void* widget, void* event, CDlgQuestion* self);
   bool IsFocusOn(wxWindow* pCtrl) const;
   void DropDownTypeList();
   void Post(wxEventType type, int iArg, long lArg);
@@ -158,6 +161,7 @@ class CDlgQuestion {
   bool m_bNullFocus = false;
   bool m_bUpdating = false;
   bool m_bModified = false;
+  bool m_bTypeBoxFocused = false;  // the type box holds the focus inside the window
   wxWeakRef<RichField> m_ctrlQuestionText;
   wxWeakRef<wxChoice> m_ctrlType;
   wxWeakRef<CThumbnailWnd> m_ctrlThumbnail;

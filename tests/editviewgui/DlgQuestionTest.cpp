@@ -42,6 +42,30 @@ namespace {
 using marnik::gui::PumpPending;
 using marnik::gui::PumpUntil;
 
+// CRC-32 of PNG chunks.
+std::uint32_t Crc32(const std::string& bytes) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::string Be32(std::uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+// A PNG whose header claims width x height (its pixel data is a few bytes).
+std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
+  auto chunk = [](const std::string& type, const std::string& data) {
+    return Be32(static_cast<std::uint32_t>(data.size())) + type + data + Be32(Crc32(type + data));
+  };
+  std::string ihdr = Be32(width) + Be32(height) + std::string("\x08\x02\x00\x00\x00", 5);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
+         chunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) + chunk("IEND", "");
+}
+
 std::string Rtf(const std::string& body) { return std::string(DEFAULT_RTF_HEADER) + " " + body + "\\par\r\n}"; }
 
 struct Note {
@@ -483,6 +507,115 @@ TEST_F(DlgQuestionTest, ThumbnailNoImageAndAnImageByPixels) {
   dlg.ClearThumbnail();
   EXPECT_FALSE(dlg.HasImage());
   EXPECT_FALSE(thumb->HasThumbnail());
+}
+
+TEST_F(DlgQuestionTest, ThumbnailRefusesImagesPastTheSizeLimits) {
+  CDlgQuestion& dlg = Make(1);
+  Layout();
+  const std::string good = (TestScratchDir() / "small.png").string();
+  image::Image img;
+  ASSERT_EQ(img.CreateBlank(30, 20), image::Ok);
+  ASSERT_EQ(img.SaveToFile(good, "PNG"), image::Ok);
+  ASSERT_TRUE(dlg.SetThumbnail(good));
+  const struct {
+    const char* name;
+    std::uint32_t w, h;
+  } cases[] = {{"wide.png", 40000, 10}, {"huge.png", 20000, 20000}};
+  for (const auto& c : cases) {
+    const std::string path = (TestScratchDir() / c.name).string();
+    { std::ofstream(path, std::ios::binary) << PngClaiming(c.w, c.h); }
+    EXPECT_FALSE(dlg.SetThumbnail(path)) << c.name;
+    EXPECT_EQ(dlg.GetImagePath(), good);
+    EXPECT_TRUE(dlg.GetThumbnailCtrl()->HasThumbnail());
+  }
+  // A missing file and a folder are refused the same way.
+  EXPECT_FALSE(dlg.SetThumbnail((TestScratchDir() / "missing.png").string()));
+  EXPECT_FALSE(dlg.SetThumbnail(TestScratchDir().string()));
+  EXPECT_EQ(dlg.GetImagePath(), good);
+}
+
+TEST_F(DlgQuestionTest, BrowsedTypeIsDroppedWhenTheBoxLosesTheFocus) {
+  CDlgQuestion& dlg = Make(0);
+  auto q = StaticQuestion();
+  Fill(*q);
+  ASSERT_TRUE(Focus(dlg.GetQuestionTextCtrl()));
+  PumpPending();
+  m_notes.clear();
+  // Next Field from the text: the type box, its list dropped down.
+  dlg.NextField();
+  PumpUntil([&] { return Count(wxr::EVT_QUESTION_FOCUS, 0, 0) >= 1; });
+  EXPECT_EQ(Count(wxr::EVT_QUESTION_FOCUS, 0, 0), 1);
+  auto* combo = GTK_COMBO_BOX(dlg.GetTypeCtrl()->GetHandle());
+  auto shown = [&] {
+    gboolean b = FALSE;
+    g_object_get(combo, "popup-shown", &b, nullptr);
+    return b == TRUE;
+  };
+  EXPECT_TRUE(PumpUntil(shown));
+  PumpPending();
+  EXPECT_TRUE(shown()) << "the list stays open while the box has the focus";
+  gtk_combo_box_popdown(combo);
+  PumpUntil([&] { return !shown(); });
+  EXPECT_EQ(Count(wxr::EVT_QUESTION_FOCUS, 0, 0), 1) << "opening and closing the list is no focus change";
+  dlg.GetTypeCtrl()->SetSelection(4);  // browsed, not confirmed
+  dlg.GetQuestionTextCtrl()->SetFocus();
+  EXPECT_TRUE(PumpUntil([&] { return dlg.GetTypeCtrl()->GetSelection() == 1; }));
+  EXPECT_EQ(dlg.GetQuestionType(), 1);
+}
+
+TEST_F(DlgQuestionTest, FormattingTheQuestionText) {
+  CDlgQuestion& dlg = Make(4);
+  auto q = StaticQuestion();
+  Fill(*q);
+  ASSERT_TRUE(Focus(dlg.GetQuestionTextCtrl()));
+  dlg.GetQuestionTextCtrl()->SetRichSelection(0, 5);
+  RichCharFormat none;
+  EXPECT_TRUE(dlg.ApplyFormating(1, 1, none));  // bold on the selection
+  EXPECT_TRUE(dlg.IsFormatSet(1, 1));
+  RichCharFormat got;
+  dlg.GetFormating(got);
+  EXPECT_NE(got.mask, CFM_NO_FOCUSED_FIELD);
+  // A whole character format: applied, the view asked to give the focus back, the field forgotten.
+  ASSERT_EQ(dlg.GetFocusedRichEdit(), dlg.GetQuestionTextCtrl());
+  PumpPending();
+  m_notes.clear();
+  RichCharFormat italic;
+  italic.mask = CFM_ITALIC;
+  italic.effects = CFE_ITALIC;
+  EXPECT_TRUE(dlg.ApplyFormating(0, 3, italic));
+  EXPECT_TRUE(dlg.IsFormatSet(2, 1));
+  EXPECT_EQ(Count(wxr::EVT_QUESTION_FOCUS, 4, 1), 1);
+  EXPECT_EQ(dlg.GetCurrentRichEditCtrl(), nullptr);
+  // With nothing remembered, a whole format goes to the answer editor, which has no field either.
+  ASSERT_TRUE(dlg.GetAnswerDlg());
+  dlg.GetTypeCtrl()->SetFocus();
+  PumpUntil([&] { return wxWindow::FindFocus() != dlg.GetQuestionTextCtrl(); });
+  EXPECT_FALSE(dlg.ApplyFormating(0, 3, italic));
+  EXPECT_FALSE(dlg.CanFormat());
+}
+
+TEST_F(DlgQuestionTest, FillingAnotherQuestionReplacesTextTypeAndEditor) {
+  CDlgQuestion& dlg = Make(0);
+  auto q = StaticQuestion();
+  Fill(*q);
+  CQuestionEssay essay;  // no text
+  Fill(essay);
+  EXPECT_EQ(dlg.GetQuestionType(), 5);
+  EXPECT_EQ(dlg.GetTypeCtrl()->GetSelection(), 5);
+  EXPECT_TRUE(dlg.GetQuestionTextCtrl()->GetPlainText().empty());
+  ASSERT_TRUE(dlg.GetAnswerDlg());
+  EXPECT_FALSE(dlg.GetAnswerDlg()->HasItems());
+  // The view destroying the window under the object: every call still safe, no editor left.
+  dlg.GetSafeHwnd()->Destroy();
+  EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
+  EXPECT_EQ(dlg.GetAnswerDlg(), nullptr);
+  EXPECT_EQ(dlg.GetFocusedRichEdit(), nullptr);
+  EXPECT_EQ(dlg.GetQuestionData()->GetType(), Essay);
+  dlg.SetItemFocus(2);
+  dlg.NextField();
+  dlg.SetUpdating(true);
+  dlg.UpdateQuestionDlg(q.get());
+  EXPECT_FALSE(dlg.SetThumbnail((TestScratchDir() / "missing.png").string()));
 }
 
 TEST_F(DlgQuestionTest, PlaceholderIsAWindowOverTheDialogs) {
