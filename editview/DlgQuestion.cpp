@@ -346,8 +346,10 @@ bool CDlgQuestion::Create(wxWindow* pParent) {
       e.Skip();  // goes on to the view as it is
       return;
     }
-    if (!m_pWnd || !wxr::SendEditorEvent(m_pWnd->GetParent(), wxr::EVT_QUESTION_ADD_IMAGE, m_iDialogID, 0))
-      e.Skip(false);
+    // The view's result goes back to the thumbnail in the event: 0 delivered, 1 not.
+    const bool bDelivered =
+        m_pWnd && wxr::SendEditorEvent(m_pWnd->GetParent(), wxr::EVT_QUESTION_ADD_IMAGE, m_iDialogID, 0);
+    e.SetInt(bDelivered ? 0 : 1);
   });
   pWnd->Bind(wxr::EVT_IMAGE_BEGIN_DRAG, [this](wxCommandEvent& e) {
     if (e.GetEventObject() != m_ctrlThumbnail.get()) {
@@ -371,39 +373,30 @@ bool CDlgQuestion::Create(wxWindow* pParent) {
   return true;
 }
 
-// The type box's focus lives on its inner button, whose focus changes wx does not report; each
-// change is handled after the signal, when the window still exists.
+// The type box's focus lives on its inner button, whose focus changes wx does not report. The
+// button's "is-focus" follows the window's focus widget whether or not the window is active, and the
+// type list's pop-up leaves it alone; each change is handled after the signal.
 void CDlgQuestion::ConnectTypeBoxFocus() {
   GtkWidget* combo = m_ctrlType ? static_cast<GtkWidget*>(m_ctrlType->GetHandle()) : nullptr;
   GtkWidget* button = FindInnerButton(combo);
-  if (!button) return;
-  g_signal_connect(button, "focus-in-event", G_CALLBACK(OnTypeBoxFocusIn), this);
-  g_signal_connect(button, "focus-out-event", G_CALLBACK(OnTypeBoxFocusOut), this);
+  if (button) g_signal_connect(button, "notify::is-focus", G_CALLBACK(OnTypeBoxFocusChanged), this);
 }
 
-// A focus change of the whole window (the type list's pop-up takes the keyboard, another program
-// is activated) leaves the button the window's focus widget: that is no focus change of the dialog.
-int CDlgQuestion::OnTypeBoxFocusIn(void* widget, void*, CDlgQuestion* self) {
-  if (!self->m_pWnd || self->m_pWnd->IsBeingDeleted()) return 0;
+void CDlgQuestion::OnTypeBoxFocusChanged(void* widget, void*, CDlgQuestion* self) {
+  if (!self->m_pWnd || self->m_pWnd->IsBeingDeleted()) return;
   GtkWidget* button = static_cast<GtkWidget*>(widget);
   self->m_pWnd->CallAfter([self, button] {
-    if (self->m_bTypeBoxFocused || !self->m_ctrlType || !gtk_widget_is_focus(button)) return;
-    self->m_bTypeBoxFocused = true;
-    TRACE(TRACE_INFO, "CDlgQuestion::OnComboBoxFocus() \n");
-    self->OnFocus();
+    if (!self->m_ctrlType) return;
+    const bool bFocused = gtk_widget_is_focus(button);
+    if (bFocused == self->m_bTypeBoxFocused) return;
+    self->m_bTypeBoxFocused = bFocused;
+    if (bFocused) {
+      TRACE(TRACE_INFO, "CDlgQuestion::OnComboBoxFocus() \n");
+      self->OnFocus();
+    } else {
+      self->OnComboBoxLossFocus();
+    }
   });
-  return 0;
-}
-
-int CDlgQuestion::OnTypeBoxFocusOut(void* widget, void*, CDlgQuestion* self) {
-  if (!self->m_pWnd || self->m_pWnd->IsBeingDeleted()) return 0;
-  GtkWidget* button = static_cast<GtkWidget*>(widget);
-  self->m_pWnd->CallAfter([self, button] {
-    if (!self->m_bTypeBoxFocused || !self->m_ctrlType || gtk_widget_is_focus(button)) return;
-    self->m_bTypeBoxFocused = false;
-    self->OnComboBoxLossFocus();
-  });
-  return 0;
 }
 
 void CDlgQuestion::DestroyWindow() {

@@ -138,8 +138,7 @@ class CDlgQuestion {
   void OnChildPress(wxMouseEvent& event);
   void BindChildPresses(wxWindow* pWindow);
   void ConnectTypeBoxFocus();
-  static int OnTypeBoxFocusIn(void* widget, void* event, CDlgQuestion* self);
-  static int OnTypeBoxFocusOut(void* widget, void* event, CDlgQuestion* self);
+  static void OnTypeBoxFocusChanged(void* widget, void* pspec, CDlgQuestion* self);
   bool IsFocusOn(wxWindow* pCtrl) const;
   void DropDownTypeList();
   void Post(wxEventType type, int iArg, long lArg);

@@ -18,13 +18,14 @@ namespace {
 
 constexpr unsigned int IDS_NO_IMAGE = 144;
 
-// Sends one of the thumbnail's requests (both arguments 0) to the parent; true when it was handled.
+// Sends one of the thumbnail's requests (both arguments 0) to the parent; true when it was handled
+// and the handler's result (left in the event's first argument) is 0.
 bool SendToParent(wxWindow* pFrom, wxEventType type) {
   wxWindow* pParent = pFrom->GetParent();
   if (!pParent) return false;
   wxCommandEvent e(type, pFrom->GetId());
   e.SetEventObject(pFrom);
-  return pParent->GetEventHandler()->ProcessEvent(e);
+  return pParent->GetEventHandler()->ProcessEvent(e) && e.GetInt() == 0;
 }
 
 // An image of the image layer as a wx bitmap with its alpha channel.

@@ -471,6 +471,11 @@ TEST_F(DlgQuestionTest, ThumbnailNoImageAndAnImageByPixels) {
   thumb->GetEventHandler()->ProcessEvent(dbl);
   EXPECT_EQ(Count(wxr::EVT_IMAGE_BEGIN_DRAG, 3, 0), 0);
   EXPECT_EQ(Count(wxr::EVT_QUESTION_ADD_IMAGE, 3, 0), 1);
+  // The request is sent, so the view's answer comes back at once.
+  wxCommandEvent ask(wxr::EVT_QUESTION_ADD_IMAGE, thumb->GetId());
+  ask.SetEventObject(thumb);
+  EXPECT_TRUE(dlg.GetSafeHwnd()->GetEventHandler()->ProcessEvent(ask));
+  EXPECT_EQ(ask.GetInt(), 0);
 
   // A wide red image, scaled and centred.
   const std::string path = (TestScratchDir() / "red.png").string();
