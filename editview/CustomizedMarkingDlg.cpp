@@ -133,8 +133,10 @@ CCustomizedMarkingWnd::CCustomizedMarkingWnd(wxWindow* pParent, const std::strin
     else
       e.Skip();
   });
-  SetAffirmativeId(wxID_OK);
-  SetEscapeId(wxID_CANCEL);
+  // The template's buttons carry the ids 1 and 2; the run ends with wxID_OK or wxID_CANCEL.
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); }, res::IDOK);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, res::IDCANCEL);
+  SetEscapeId(res::IDCANCEL);
 
   if (bMarkAll)
     OnMarkAll();
