@@ -1,7 +1,9 @@
 #include "editview/CustomizedMarkingDlg.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <optional>
 
 #include <wx/app.h>
@@ -110,7 +112,8 @@ CCustomizedMarkingWnd::CCustomizedMarkingWnd(wxWindow* pParent, const std::strin
   if (tmpl) {
     const marnik::dlu::PixelRect area = marnik::dlu::ToPixels({0, 0, tmpl->w, tmpl->h}, scale);
     SetClientSize(area.width, area.height);
-    marnik::dlu::BuildDialogControls(this, *tmpl, scale);
+    for (wxWindow* w : marnik::dlu::BuildDialogControls(this, *tmpl, scale))
+      if (dynamic_cast<wxRadioButton*>(w) != nullptr) GrowToBestSize(w);
   } else {
     TRACE(TRACE_ERROR, "CCustomizedMarkingWnd::CCustomizedMarkingWnd() - no template %u\n", IDD_CUSTOMIZED_MARKING);
   }
@@ -118,11 +121,37 @@ CCustomizedMarkingWnd::CCustomizedMarkingWnd(wxWindow* pParent, const std::strin
   m_pMarkEach = dynamic_cast<wxRadioButton*>(FindWindow(1058));
   m_pQuestionValue = dynamic_cast<wxChoice*>(FindWindow(1024));
   m_pAnswerValue = dynamic_cast<wxChoice*>(FindWindow(1025));
-  // A drop-down list takes its own height; the template's height is that of the open list.
-  for (wxChoice* pList : {m_pQuestionValue, m_pAnswerValue})
-    if (pList) pList->SetSize(wxDefaultCoord, wxDefaultCoord, pList->GetSize().x, pList->GetBestSize().y);
   if (auto* pAll = dynamic_cast<wxStaticText*>(FindWindow(1055))) pAll->SetLabel(wxString::FromUTF8(csAllText));
   if (auto* pEach = dynamic_cast<wxStaticText*>(FindWindow(1056))) pEach->SetLabel(wxString::FromUTF8(csEachText));
+  FillList(m_pQuestionValue, marking::QuestionValueList(iQuestionValue));
+  FillList(m_pAnswerValue, marking::AnswerValueList(fAnswerValue));
+  // A drop-down list takes the theme's height (the template's is that of the open list) and at
+  // least the width of its longest item; the text after it moves right when the list grows.
+  int right = GetClientSize().x;
+  for (auto [pList, textId] : {std::pair{m_pQuestionValue, 1055}, std::pair{m_pAnswerValue, 1056}}) {
+    if (pList == nullptr) continue;
+    pList->InvalidateBestSize();
+    const wxSize best = pList->GetBestSize();
+    const wxRect r = pList->GetRect();
+    pList->SetSize(r.x, r.y, std::max(r.width, best.x), best.y);
+    const wxRect now = pList->GetRect();
+    if (wxWindow* pText = FindWindow(textId)) {
+      wxRect t = pText->GetRect();
+      const int gap = marnik::dlu::ToPixelsX(4, scale);
+      if (t.x < now.GetRight() + gap) t.x = now.GetRight() + gap;
+      t.width = std::max(t.width, pText->GetBestSize().x);
+      t.y = now.y + (now.height - t.height) / 2;
+      pText->SetSize(t);
+      right = std::max(right, t.GetRight() + gap);
+    }
+    // The radio button and "Award" of the row are centred on the list.
+    for (wxWindow* c : GetChildren()) {
+      const wxRect cr = c->GetRect();
+      if (c != pList && cr.GetRight() < now.x && cr.y < now.GetBottom() && cr.GetBottom() > now.y)
+        c->Move(cr.x, now.y + (now.height - cr.height) / 2);
+    }
+  }
+  if (right > GetClientSize().x) SetClientSize(right, GetClientSize().y);
 
   if (m_pMarkAll) m_pMarkAll->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnMarkAll(); });
   if (m_pMarkEach) m_pMarkEach->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnMarkEach(); });
@@ -142,8 +171,6 @@ CCustomizedMarkingWnd::CCustomizedMarkingWnd(wxWindow* pParent, const std::strin
     OnMarkAll();
   else
     OnMarkEach();
-  FillList(m_pQuestionValue, marking::QuestionValueList(iQuestionValue));
-  FillList(m_pAnswerValue, marking::AnswerValueList(fAnswerValue));
   CentreOnParent();
 }
 

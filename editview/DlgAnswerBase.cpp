@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/choice.h>
+#include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/statbox.h>
 
@@ -131,6 +132,17 @@ std::vector<res::DialogTemplate> AnswerTemplates() {
 
 }  // namespace
 
+void GrowToBestSize(wxWindow* pWindow) {
+  if (pWindow == nullptr) return;
+  const wxRect r = pWindow->GetRect();
+  const wxSize best = pWindow->GetBestSize();
+  // Without a label the button is its square indicator: the width beyond it is label spacing.
+  const int bestWidth = pWindow->GetLabel().empty() ? std::min(best.x, best.y) : best.x;
+  const int w = std::max(r.width, bestWidth), h = std::max(r.height, best.y);
+  if (w == r.width && h == r.height) return;
+  pWindow->SetSize(r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h);
+}
+
 bool RegisterAnswerEditorResources() {
   bool bOk = true;
   for (const res::DialogTemplate& t : AnswerTemplates()) bOk = res::RegisterDialog(t) && bOk;
@@ -164,7 +176,8 @@ bool CDlgAnswerBase::Create(wxWindow* pParent) {
     if ((c.style & res::WS_TABSTOP) && c.id > 0) m_tabStops.push_back(c.id);
     controls.push_back(std::move(d));
   }
-  marnik::dlu::BuildDialogControls(this, controls, scale);
+  for (wxWindow* w : marnik::dlu::BuildDialogControls(this, controls, scale))
+    if (dynamic_cast<wxRadioButton*>(w) != nullptr) GrowToBestSize(w);
   Bind(wxEVT_LEFT_DOWN, &CDlgAnswerBase::OnBackgroundPress, this);
   Bind(wxEVT_RIGHT_DOWN, &CDlgAnswerBase::OnBackgroundPress, this);
   m_bCreated = true;

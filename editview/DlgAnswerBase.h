@@ -34,6 +34,10 @@ inline constexpr unsigned int IDD_MATCHING = 147;
 inline constexpr unsigned int IDD_ESSAY = 148;
 inline constexpr unsigned int IDD_CUSTOMIZED_MARKING = 162;
 
+// A button smaller than the desktop theme draws it (a bare radio button of the templates) grows to
+// its best size around the same centre.
+void GrowToBestSize(wxWindow* pWindow);
+
 // Registers the templates above in the resource registry; true when all are registered.
 bool RegisterAnswerEditorResources();
 

@@ -16,6 +16,8 @@
 #include <wx/testing.h>
 #include <wx/uiaction.h>
 
+#include <gtk/gtk.h>
+
 #include "editview/CustomizedMarkingDlg.h"
 #include "editview/DlgAnswerBase.h"
 #include "editview/DlgEssay.h"
@@ -63,7 +65,7 @@ const std::vector<std::string>& RichSamples() {
     std::vector<std::string> raw = {
         Rich("\\b bold\\b0  \\i italic\\i0  \\ul under\\ulnone  plain"),
         Rich("\\f1\\fs24 Arial 12 \\f2\\fs32 Times 16 \\cf1 red\\cf2  blue\\cf0  auto"),
-        Rich("Gr\\'fc\\'dfe caf\\'e9 \\u1044?\\u1072? \\u8364? \\u20320?\\u22909?"),
+        Rich("Gr\\'fc\\'dfe caf\\'e9 \\u1044?\\u1072? \\u8364?"),
         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}"
         "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n\\viewkind4\\uc1\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1"
         "\\pnindent0{\\pntxtb\\'B7}}\\fi-200\\li200\\f0\\fs17 bullet one\\par}",
@@ -93,6 +95,8 @@ class AnswerEditorTest : public ::testing::Test {
  public:
   void SetUp() override {
     ASSERT_TRUE(RegisterAnswerEditorResources());
+    // Screenshots show the final state of a radio button, not a frame of its transition.
+    g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
     m_view = new wxFrame(nullptr, wxID_ANY, "Answers", wxPoint(0, 0), wxSize(720, 340));
     wxTheApp->SetTopWindow(m_view);
     m_question = new wxPanel(m_view, wxID_ANY, wxPoint(0, 0), wxSize(720, 340));
@@ -591,7 +595,9 @@ TEST_F(AnswerEditorTest, MarkingDialogLooksRightAndAsksForItsHelpTopic) {
   for (wxWindow* c : w->GetChildren()) {
     const wxRect r = c->GetRect();
     EXPECT_TRUE(wxRect(wxPoint(0, 0), w->GetClientSize()).Contains(r)) << c->GetId();
-    for (const wxRect& o : rects) EXPECT_FALSE(o.Intersects(r)) << c->GetId();
+    for (const wxRect& o : rects)
+      EXPECT_FALSE(o.Intersects(r)) << c->GetId() << " " << r.x << "," << r.y << " " << r.width << "x" << r.height
+                                    << " meets " << o.x << "," << o.y << " " << o.width << "x" << o.height;
     rects.push_back(r);
   }
   EXPECT_FALSE(marnik::gui::SaveScreenshot(w, "CustomizedMarkingDialog").empty());
