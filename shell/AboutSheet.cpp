@@ -1,11 +1,13 @@
 #include "shell/AboutSheet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
+#include <wx/dcmemory.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/statbmp.h>
@@ -40,11 +42,41 @@ wxSize DluSize(wxWindow* w, int cx, int cy) {
   return wxSize(p.x, p.y);
 }
 
+// The pages' font: 8 points, the size the templates' dialog units are laid out for.
+wxFont DialogFont() {
+  wxFont font(wxFontInfo(8).FaceName("DejaVu Sans"));
+  return font.IsOk() ? font : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+}
+
 wxBitmap ProgramIcon() {
   wxBitmap bmp = wxArtProvider::GetBitmap(wxART_MAKE_ART_ID_FROM_STR("accessories-text-editor"), wxART_OTHER,
                                           wxSize(32, 32));
   if (!bmp.IsOk()) bmp = wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_OTHER, wxSize(32, 32));
   return bmp;
+}
+
+unsigned int TemplateOf(about::AboutPage page) {
+  switch (page) {
+    case about::AboutPage::Description: return res::IDD_ABOUT_DESCRIPTION;
+    case about::AboutPage::License: return res::IDD_ABOUT_LICENSE;
+    case about::AboutPage::Copyright: return res::IDD_ABOUT_COPYRIGHT;
+    case about::AboutPage::TechSupport: return res::IDD_ABOUT_TECHSUPPORT;
+  }
+  return res::IDD_ABOUT_DESCRIPTION;
+}
+
+// The width of a tab's text in the desktop's font (the tabs keep the theme's font).
+int TabTextWidth(const wxString& text) {
+  wxBitmap probe(1, 1);
+  wxMemoryDC dc(probe);
+  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  return dc.GetTextExtent(text).x;
+}
+
+// A page's tab caption: its template's caption (a language pack may have replaced it).
+std::string LoadTabCaption(about::AboutPage page, const char* fallback) {
+  const std::optional<res::DialogTemplate> tmpl = res::LoadDialogTemplate(TemplateOf(page));
+  return tmpl && !tmpl->caption.empty() ? tmpl->caption : fallback;
 }
 
 }  // namespace
@@ -91,14 +123,10 @@ CAboutSheet::CAboutSheet(wxWindow* pParent, const AboutSheetArgs& args, CDesktop
   m_pages = about::AboutPageOrder(!g_csAboutDescription1.empty(), bLicense);
 
   Create(pParent, wxID_ANY, wxString::FromUTF8(args.csCaption));
+  SetFont(DialogFont());
+  GetBookCtrl()->SetFont(DialogFont());
   CreateButtons(wxOK);
-  for (about::AboutPage page : m_pages) {
-    unsigned int iTemplate = res::IDD_ABOUT_DESCRIPTION;
-    if (page == about::AboutPage::License) iTemplate = res::IDD_ABOUT_LICENSE;
-    if (page == about::AboutPage::Copyright) iTemplate = res::IDD_ABOUT_COPYRIGHT;
-    if (page == about::AboutPage::TechSupport) iTemplate = res::IDD_ABOUT_TECHSUPPORT;
-    BuildPage(iTemplate);
-  }
+  for (about::AboutPage page : m_pages) BuildPage(TemplateOf(page));
   LayoutDialog();
 
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowHelp(); }, wxr::ID_DIALOG_HELP);
@@ -118,7 +146,19 @@ wxWindow* CAboutSheet::BuildPage(unsigned int iTemplate) {
   }
   wxBookCtrlBase* pBook = GetBookCtrl();
   wxPanel* pPage = new wxPanel(pBook, wxID_ANY);
-  pPage->SetMinSize(DluSize(pPage, tmpl->w, tmpl->h));
+  pPage->SetFont(DialogFont());
+  wxSize minSize = DluSize(pPage, tmpl->w, tmpl->h);
+  // Wide enough for the tabs of every page (the theme's tabs are wider than the templates').
+  int iTabs = 0;
+  for (about::AboutPage page : m_pages) {
+    const char* caption = page == about::AboutPage::Description ? "Description"
+                          : page == about::AboutPage::License   ? "License"
+                          : page == about::AboutPage::Copyright ? "Intellectual Property"
+                                                                : "Technical Support";
+    iTabs += TabTextWidth(wxString::FromUTF8(LoadTabCaption(page, caption))) + 44;
+  }
+  minSize.x = std::max(minSize.x, iTabs);
+  pPage->SetMinSize(minSize);
   std::string csLegalUse;
   for (const res::DialogControl& c : tmpl->controls) {
     const wxPoint pos = DluPoint(pPage, c.x, c.y);

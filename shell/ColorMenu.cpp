@@ -1,5 +1,7 @@
 #include "shell/ColorMenu.h"
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 
 #include <wx/dcmemory.h>
@@ -87,6 +89,10 @@ CColorMenu::CColorMenu() {
     wxMenuItem* pItem = new wxMenuItem(this, MenuIdFromCommand(e.id), wxString::FromUTF8(csName));
     pItem->SetBitmap(MakeColorSwatch(GetMenuItemColor(e.id), m_iItemHeight, outline));
     Append(pItem);
+    // The desktop may hide menu images; the swatch is the item's point, so it is always shown.
+    if (GtkWidget* pWidget = pItem->GetMenuItem();
+        pWidget && g_object_class_find_property(G_OBJECT_GET_CLASS(pWidget), "always-show-image"))
+      g_object_set(pWidget, "always-show-image", TRUE, nullptr);
   }
 }
 
