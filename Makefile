@@ -4,17 +4,25 @@
 # make bench  build the benchmarks (release) and run them
 
 PACKAGES   := $(shell grep -v '^\s*\#' debian-packages.txt | tr '\n' ' ')
+BENCH_PACKAGES := $(shell grep -v '^\s*\#' bench/bench-packages.txt | tr '\n' ' ')
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS       ?= $(shell nproc)
 FUZZ_TIME  ?= 30
 BUILD      := build
 
-.PHONY: all deps configure build test fuzz bench clean
+.PHONY: all deps bench-deps install-packages configure build test fuzz bench clean
 
 all: build
 
 deps:
-	@missing=""; for p in $(PACKAGES); do \
+	@$(MAKE) --no-print-directory install-packages LIST="$(PACKAGES)"
+
+# The benchmarks' own tools (unrtf, the comparison for RTF to HTML).
+bench-deps: deps
+	@$(MAKE) --no-print-directory install-packages LIST="$(BENCH_PACKAGES)"
+
+install-packages:
+	@missing=""; for p in $(LIST); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -39,7 +47,7 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
 	bash fuzz/run_all.sh build-fuzz/fuzz $(FUZZ_TIME)
 
-bench: deps
+bench: bench-deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARNIK_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target bench_all marnik_xslt
 	bash bench/run_all.sh build-bench/bench

@@ -16,6 +16,7 @@
 #include <wx/textctrl.h>
 
 #include "GuiSupport.h"
+#include "platform/wx/GuiTestSupport.h"
 #include "platform/wx/Events.h"
 #include "resources/AboutTemplates.h"
 #include "shell/AboutSheet.h"
@@ -66,7 +67,7 @@ TEST(AboutSheetGui, PagesInOrderWithTheirTextsAndAScreenshotEach) {
   CAboutSheet* sheet = new CAboutSheet(frame, Args(licence.string()), opener);
   sheet->Move(0, 0);
   sheet->Show();
-  ASSERT_TRUE(helpgui::PumpUntil([&] { return sheet->IsShownOnScreen(); }));
+  ASSERT_TRUE(marnik::gui::PumpUntil([&] { return sheet->IsShownOnScreen(); }));
 
   EXPECT_EQ(PageCaptions(*sheet),
             (std::vector<std::string>{"Description", "License", "Intellectual Property", "Technical Support"}));
@@ -97,10 +98,10 @@ TEST(AboutSheetGui, PagesInOrderWithTheirTextsAndAScreenshotEach) {
                          "AboutSheet_TechnicalSupport"};
   for (size_t i = 0; i < book->GetPageCount(); ++i) {
     book->SetSelection(i);
-    ASSERT_TRUE(helpgui::PumpUntil([&] { return book->GetPage(i)->IsShownOnScreen(); }));
+    ASSERT_TRUE(marnik::gui::PumpUntil([&] { return book->GetPage(i)->IsShownOnScreen(); }));
     sheet->Refresh();
     sheet->Update();
-    helpgui::PumpPending();
+    marnik::gui::PumpPending();
     const wxImage shot = helpgui::CaptureWindow(sheet);
     EXPECT_GT(helpgui::CountColours(shot), 4) << names[i];
     EXPECT_FALSE(helpgui::SaveArtifact(shot, names[i]).empty());
@@ -122,12 +123,12 @@ TEST(AboutSheetGui, PagesInOrderWithTheirTextsAndAScreenshotEach) {
   frame->Bind(wxr::EVT_SHOW_HELP_CONTEXT, [&](wxCommandEvent& e) { iContext = e.GetInt(); });
   wxCommandEvent help(wxEVT_MENU, wxr::ID_DIALOG_HELP);
   sheet->GetEventHandler()->ProcessEvent(help);
-  EXPECT_TRUE(helpgui::PumpUntil([&] { return iContext != 0; }));
+  EXPECT_TRUE(marnik::gui::PumpUntil([&] { return iContext != 0; }));
   EXPECT_EQ(iContext, 6);
 
   sheet->Destroy();
   frame->Destroy();
-  helpgui::PumpPending();
+  marnik::gui::PumpPending();
 }
 
 namespace {

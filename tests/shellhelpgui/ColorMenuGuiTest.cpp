@@ -10,6 +10,7 @@
 #include <wx/uiaction.h>
 
 #include "GuiSupport.h"
+#include "platform/wx/GuiTestSupport.h"
 #include "shell/ColorMenu.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST(ColorMenuGui, ItemsCarrySwatchesOfTheirColours) {
 TEST(ColorMenuGui, ThePoppedUpMenuShowsTheSwatchesAndReturnsTheChoice) {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Colour menu", wxPoint(0, 0), wxSize(360, 120));
   frame->Show();
-  ASSERT_TRUE(helpgui::PumpUntil([&] { return frame->IsShownOnScreen(); }));
+  ASSERT_TRUE(marnik::gui::PumpUntil([&] { return frame->IsShownOnScreen(); }));
 
   bool bSeen = false;
   std::string csShot;
@@ -105,5 +106,5 @@ TEST(ColorMenuGui, ThePoppedUpMenuShowsTheSwatchesAndReturnsTheChoice) {
   EXPECT_TRUE(iChosen >= 32893 && iChosen <= 32909) << iChosen;
   EXPECT_EQ(iChosen, 32894) << "Down, Down, Return picks the second item";
   frame->Destroy();
-  helpgui::PumpPending();
+  marnik::gui::PumpPending();
 }

@@ -4,27 +4,10 @@
 
 #include <filesystem>
 #include <set>
-#include <thread>
 
-#include <wx/app.h>
+#include "platform/wx/GuiTestSupport.h"
 
 namespace helpgui {
-
-void PumpPending() {
-  for (int i = 0; i < 1000 && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
-  wxTheApp->ProcessPendingEvents();
-  wxTheApp->ProcessIdle();
-}
-
-bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  for (;;) {
-    PumpPending();
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    if (!gtk_events_pending()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
 
 namespace {
 wxImage FromPixbuf(GdkPixbuf* pb) {
@@ -55,10 +38,11 @@ wxImage CaptureWindow(wxWindow* w) {
 }
 
 std::string SaveArtifact(const wxImage& image, const std::string& name) {
-  const std::filesystem::path dir = MARNIK_ARTIFACT_DIR;
+  const std::filesystem::path dir = marnik::gui::ArtifactDir();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const std::string path = (dir / (name + ".png")).string();
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
   if (!image.IsOk() || !image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) return {};
   return path;
 }

@@ -1,8 +1,7 @@
-// Bounded event pumping and screen pictures for the window tests of this folder.
+// Screen pictures and pixel checks for the window tests of this folder (pumping and saving through
+// platform/wx/GuiTestSupport.h). A pop-up menu is a window of its own, so menus are read off the screen.
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <string>
 
 #include <wx/image.h>
@@ -10,13 +9,10 @@
 
 namespace helpgui {
 
-// Dispatches pending GTK and wx events until condition() holds or the bound has passed.
-bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = std::chrono::seconds(5));
-void PumpPending();
 // What the X server shows: the whole screen, or the area of a shown window.
 wxImage CaptureScreen();
 wxImage CaptureWindow(wxWindow* w);
-// Saves the image as <build>/artifacts/<name>.png; the path, empty on failure.
+// Saves the image as <artifacts>/<name>.png; the path, empty on failure.
 std::string SaveArtifact(const wxImage& image, const std::string& name);
 // True when the image has a pixel of exactly this colour.
 bool HasPixel(const wxImage& image, unsigned char r, unsigned char g, unsigned char b);
