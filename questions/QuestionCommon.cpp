@@ -273,20 +273,6 @@ bool FindItemAnswer(const std::string& csAnswers, int iQNum, int j, std::string&
   return true;
 }
 
-std::string PlainTextAsRTFBody(std::string_view text) {
-  std::string out;
-  std::size_t i = 0;
-  while (i <= text.size()) {
-    std::size_t j = text.find_first_of("\r\n", i);
-    if (j == std::string_view::npos) j = text.size();
-    out += rtf::EscapeText(text.substr(i, j - i));
-    if (j >= text.size()) break;
-    out += "\\par ";
-    i = j + ((text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n') ? 2 : 1);
-  }
-  return out;
-}
-
 namespace {
 
 // True when text ends with the control word (such as "\plain") itself, not with escaped text.
@@ -319,7 +305,7 @@ std::string MakeTaggedItemRTF(std::string_view header, std::string_view fontTags
   std::string out(header);
   out += fontTags;
   out += ' ';
-  out += PlainTextAsRTFBody(trimmed);
+  out += rtf::PlainTextAsRtfBody(trimmed);
   out += '}';
   return out;
 }

@@ -239,9 +239,6 @@ bool FindItemAnswer(const std::string& csAnswers, int iQNum, int j, std::string&
 // characters as RTF escapes, its line ends as paragraph ends.
 std::string MakeTaggedItemRTF(std::string_view header, std::string_view fontTags, std::string_view piece, bool bRTF);
 
-// Plain text written as RTF body text: escaped as rtf::EscapeText, line ends as "\par ".
-std::string PlainTextAsRTFBody(std::string_view text);
-
 // --- operations shared by Ordering and Matching ----------------------------------------------
 // where is the calling class and method ("CQuestionOrdering::GetTotalMarks"): the traces start
 // with it.

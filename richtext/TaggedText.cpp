@@ -108,7 +108,7 @@ std::string MergeRTFFragments(const std::vector<std::string>& fragments) {
 }
 
 std::string MakeQandAAnswers(const std::vector<std::string>& answers) {
-  std::string out(kDefaultRTFHeader);
+  std::string out(rtf::kDefaultRtfHeader);
   for (const std::string& answer : answers) {
     if (answer.empty()) continue;
     out += "\\plain <A>\\f0\\fs17 ";

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "richtext/RtfWriter.h"
+
 namespace tagged {
 
 inline constexpr std::string_view kQuiz = "<Quiz>";
@@ -29,10 +31,8 @@ inline constexpr std::string_view kMatchItem = "<M>";
 // "<Q>", "<A>", "<C>" and "<M>" are all this long.
 inline constexpr long long kShortTagLength = 3;
 
-// The opening of rich text made from nothing or from plain text; Tahoma is its font 0.
-inline constexpr std::string_view kDefaultRTFHeader =
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}"
-    "\\viewkind4\\uc1\\pard\\f0\\fs17";
+// The opening of rich text made from nothing or from plain text (rtf::kDefaultRtfHeader).
+inline constexpr std::string_view kDefaultRTFHeader = rtf::kDefaultRtfHeader;
 
 // --- searching ---
 
