@@ -8,6 +8,7 @@
 
 #include "platform/xml/Xml.h"
 #include "questions/QuestionType.h"
+#include "services/Trace.h"
 
 class CQuestionBase;
 class CQuestionStatistics;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "questions/Question.h"
-#include "questions/QuestionCommon.h"
+#include "questions/AnswerSlots.h"
 
 class CQuestionAndAnswer : public CQuestionBase {
  public:

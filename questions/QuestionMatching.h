@@ -8,7 +8,8 @@
 #include <string>
 
 #include "questions/Question.h"
-#include "questions/QuestionCommon.h"
+#include "questions/AnswerSlots.h"
+#include "questions/MarkingValues.h"
 
 class CQuestionMatching : public CQuestionBase {
  public:

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "questions/Question.h"
-#include "questions/QuestionCommon.h"
+#include "questions/AnswerSlots.h"
+#include "questions/MarkingValues.h"
 
 class CQuestionOrdering : public CQuestionBase {
  public:
