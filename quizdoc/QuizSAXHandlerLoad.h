@@ -16,6 +16,7 @@ class CQuizSAXHandlerLoad : public CQuizSAXHandlerBase {
   // ImageData element stops the pass.
   explicit CQuizSAXHandlerLoad(std::string csTempFolder);
 
+  // The document read so far as UTF-8 XML text, and the Version attribute of its Quiz element.
   const std::string& GetXMLText() const { return m_csXMLText; }
   std::string GetQuizVersion() const { return m_csVersion; }
   // Why the pass was stopped (empty when it was not stopped by this handler, or by the version).

@@ -30,6 +30,8 @@ class Utf16Decoder {
  public:
   explicit Utf16Decoder(bool bigEndian) : m_big(bigEndian) {}
 
+  // out = the UTF-8 of the next n bytes; an odd last byte or a high surrogate waits for the next
+  // chunk. False on a broken surrogate pair.
   bool Decode(const unsigned char* p, std::size_t n, std::string& out) {
     out.clear();
     out.reserve(n + n / 2 + 8);
@@ -55,6 +57,7 @@ class Utf16Decoder {
     return true;
   }
 
+  // True when nothing waits for a next chunk: the input ended on a whole character.
   bool Complete() const { return !m_hasOdd && m_high == 0; }
 
  private:
