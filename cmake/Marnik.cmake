@@ -61,3 +61,39 @@ function(marnik_wx_target)
   target_compile_options(wx::wx INTERFACE ${_wx_flags})
   target_link_libraries(wx::wx INTERFACE ${wxWidgets_LIBRARIES})
 endfunction()
+
+# marnik_gui_test(<name> DIR <folder> LIBS <targets>...)
+# One GoogleTest program of window tests per tests/<folder>, run by CTest as one test with the label
+# `gui` under its own Xvfb server (xvfb-run -a, 24-bit screen), in the C.UTF-8 locale, with its own
+# temporary settings and log folders (see tests/support/test_main.cpp). Screenshots land in
+# ${CMAKE_BINARY_DIR}/artifacts (MARNIK_ARTIFACT_DIR). The program links marnik_wx for the app
+# fixture, the bounded event pump and the screenshots (platform/wx/GuiTestSupport.h).
+# Each program gets its own first display number, so parallel programs rarely race for one.
+set_property(GLOBAL PROPERTY MARNIK_GUI_DISPLAY 120)
+function(marnik_gui_test name)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  if(NOT _src)
+    return()
+  endif()
+  find_program(MARNIK_XVFB_RUN xvfb-run REQUIRED)
+  get_property(_display GLOBAL PROPERTY MARNIK_GUI_DISPLAY)
+  math(EXPR _next "${_display} + 10")
+  set_property(GLOBAL PROPERTY MARNIK_GUI_DISPLAY ${_next})
+  add_executable(${name} ${_src} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${MARNIK_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    MARNIK_GUI_TEST=1
+    MARNIK_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    MARNIK_PROGRAM_DIR="${MARNIK_PROGRAM_DIR}"
+    MARNIK_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} marnik_wx GTest::gtest GTest::gmock)
+  add_test(NAME ${name}
+    COMMAND ${MARNIK_XVFB_RUN} -a -n ${_display} -s "-screen 0 1280x1024x24 -nolisten tcp"
+            $<TARGET_FILE:${name}>)
+  # GTK and fontconfig keep caches until exit: leak checking is left to the unit tests.
+  set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 300
+    ENVIRONMENT "LC_ALL=C.UTF-8;GDK_BACKEND=x11;NO_AT_BRIDGE=1;GTK_THEME=Adwaita;ASAN_OPTIONS=detect_leaks=0")
+endfunction()

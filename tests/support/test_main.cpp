@@ -1,4 +1,5 @@
-// Test entry: every test process gets its own scratch folder for temp, log and settings files.
+// Test entry: every test process gets its own scratch folder for temp, log and settings files;
+// window tests (MARNIK_GUI_TEST) also get a running wx application.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,6 +7,10 @@
 #include <string>
 
 #include "support/TestEnv.h"
+
+#ifdef MARNIK_GUI_TEST
+#include "platform/wx/GuiTestSupport.h"
+#endif
 
 namespace {
 std::filesystem::path g_scratch;
@@ -22,7 +27,15 @@ int main(int argc, char** argv) {
   setenv("TMPDIR", (g_scratch / "tmp").c_str(), 1);
   setenv("MARNIK_LOG_DIR", (g_scratch / "log").c_str(), 1);
   setenv("MARNIK_CONFIG_DIR", (g_scratch / "config").c_str(), 1);
+#ifdef MARNIK_GUI_TEST
+  // Window tests: a real wx application without a main loop (platform/wx/GuiTestSupport.h).
+  marnik::gui::SetArtifactDir(MARNIK_ARTIFACT_DIR);
+  if (!marnik::gui::StartGuiTestApp(argc, argv)) return 2;
   int rc = RUN_ALL_TESTS();
+  marnik::gui::StopGuiTestApp();
+#else
+  int rc = RUN_ALL_TESTS();
+#endif
   std::error_code ec;
   std::filesystem::permissions(g_scratch, std::filesystem::perms::owner_all, ec);
   std::filesystem::remove_all(g_scratch, ec);
