@@ -30,7 +30,8 @@ float TotalMarksBelow(std::string_view where, xml::Document* pXMLDom, int iQNum,
 
 // One item of Mark: item j (zero-based) of the question's csItemName elements, with the student's
 // non-empty value for it; gives whether it is right.
-using MarkItemFn = std::function<bool(xml::Node question, const xml::NodeList& items, int j, const std::string& csValue)>;
+using MarkItemFn =
+    std::function<bool(xml::Node question, const xml::NodeList& items, int j, const std::string& csValue)>;
 
 // Mark: the marking values of question iQNum and its csItemName elements; with no such element
 // *pbCounted is set false and the mark is 0. Otherwise markItem is called for each item the answer

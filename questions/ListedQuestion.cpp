@@ -18,9 +18,8 @@ bool LoadListedQuestionTraced(std::string_view where, CQuestionBase& question, x
 
 bool LoadListedQuestionOrNull(std::string_view where, CQuestionBase& question, xml::Document* pXMLDom, int iQNum) {
   if (pXMLDom == nullptr) return false;
-  return GuardXml(where, false, [&] {
-    return question.LoadQuestionDataFrom(pXMLDom->SelectNodes("//QuestionList/*").Item(iQNum));
-  });
+  return GuardXml(where, false,
+                  [&] { return question.LoadQuestionDataFrom(pXMLDom->SelectNodes("//QuestionList/*").Item(iQNum)); });
 }
 
 }  // namespace qcommon

@@ -118,11 +118,10 @@ std::uint32_t ReadCorrectAnswerValue(xml::Node node, float& out) {
 MarkingValues ReadMarkingValuesBelow(xml::Node questionNode) {
   MarkingValues values;
   ThrowIfFailed(ReadMarkAll(FirstDescendant(questionNode, "MarkAll"), values.bMarkAll), "MarkAll");
-  ThrowIfFailed(ReadEntireQuestionValue(FirstDescendant(questionNode, "EntireQuestionValue"),
-                                        values.iEntireQuestionValue),
-                "EntireQuestionValue");
-  ThrowIfFailed(ReadCorrectAnswerValue(FirstDescendant(questionNode, "CorrectAnswerValue"),
-                                       values.fCorrectAnswerValue),
+  ThrowIfFailed(
+      ReadEntireQuestionValue(FirstDescendant(questionNode, "EntireQuestionValue"), values.iEntireQuestionValue),
+      "EntireQuestionValue");
+  ThrowIfFailed(ReadCorrectAnswerValue(FirstDescendant(questionNode, "CorrectAnswerValue"), values.fCorrectAnswerValue),
                 "CorrectAnswerValue");
   return values;
 }

@@ -16,7 +16,8 @@ inline constexpr std::string_view kDefaultRtfHeader =
     "\\viewkind4\\uc1\\pard\\f0\\fs17";
 
 // The default header up to its font table: "{\rtf1\ansi\ansicpg1252\deff0\deflang1033".
-inline constexpr std::string_view kDefaultRtfOpening = kDefaultRtfHeader.substr(0, kDefaultRtfHeader.find("{\\fonttbl"));
+inline constexpr std::string_view kDefaultRtfOpening =
+    kDefaultRtfHeader.substr(0, kDefaultRtfHeader.find("{\\fonttbl"));
 
 // Writes a document:
 //   {\rtf1\ansi\ansicpg1252\deff0\deflang1033{\fonttbl{\f0\fnil\fcharset0 Tahoma;}...}\r\n
