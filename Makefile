@@ -2,19 +2,28 @@
 # make test   install missing packages, build, run every test (ctest)
 # make fuzz   build the fuzz targets with clang and run each for FUZZ_TIME seconds
 # make bench  build the benchmarks (release) and run them
+# make run    build and start the editor (FILE=quiz.vkt opens a file)
 
 PACKAGES   := $(shell grep -v '^\s*\#' debian-packages.txt | tr '\n' ' ')
+BENCH_PACKAGES := $(shell grep -v '^\s*\#' bench/bench-packages.txt | tr '\n' ' ')
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS       ?= $(shell nproc)
 FUZZ_TIME  ?= 30
 BUILD      := build
 
-.PHONY: all deps configure build test fuzz bench clean
+.PHONY: all deps bench-deps install-packages configure build test run fuzz bench clean
 
 all: build
 
 deps:
-	@missing=""; for p in $(PACKAGES); do \
+	@$(MAKE) --no-print-directory install-packages LIST="$(PACKAGES)"
+
+# The benchmarks' own tools (unrtf, the comparison for RTF to HTML).
+bench-deps: deps
+	@$(MAKE) --no-print-directory install-packages LIST="$(BENCH_PACKAGES)"
+
+install-packages:
+	@missing=""; for p in $(LIST); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -34,12 +43,17 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-label-summary -j $(JOBS)
 
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target marnik marnik_xslt
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then echo "make run: no display (DISPLAY is not set), the editor cannot start"; exit 0; fi
+	cd $(BUILD)/bin && ASAN_OPTIONS=detect_leaks=0 ./marnik $(if $(FILE),"$(abspath $(FILE))")
+
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARNIK_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
 	bash fuzz/run_all.sh build-fuzz/fuzz $(FUZZ_TIME)
 
-bench: deps
+bench: bench-deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARNIK_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target bench_all marnik_xslt
 	bash bench/run_all.sh build-bench/bench

@@ -58,12 +58,15 @@ std::uint32_t CQuizDocumentXML::LoadXML(const std::string& csPath, const std::st
 
     if (!CreateXMLInstance() || !m_pXMLDOM) return fail(QUIZ_E_POINTER, "no XML document could be made");
     xml::ParseResult result;
+    std::string excerpt;  // the start of the text traced below, without writing the whole document out
     if (bLoadIntoDOMDirectly) {
       TRACE(TRACE_INFO, "CQuizDocumentXML::LoadXML() - loading to the DOM directly (%s)\n", csPath);
       result = m_pXMLDOM->Load(csPath);
     } else {
       TRACE(TRACE_INFO, "CQuizDocumentXML::LoadXML() - loading from SAX results \n");
       result = m_pXMLDOM->LoadXML(handler.GetXMLText());
+      excerpt = TraceExcerpt(handler.GetXMLText());
+      handler.ReleaseXMLText();
     }
     if (!result.ok) {
       TRACE(TRACE_ERROR,
@@ -77,7 +80,7 @@ std::uint32_t CQuizDocumentXML::LoadXML(const std::string& csPath, const std::st
     if (xml::Node root = m_pXMLDOM->DocumentElement()) {
       if (std::optional<std::string> version = root.GetAttribute("Version")) {
         TRACE(TRACE_INFO, "CQuizDocumentXML::LoadXML() - Version '%s'. XML:\n %s \n\n", *version,
-              TraceExcerpt(m_pXMLDOM->Xml()));
+              excerpt.empty() ? TraceExcerpt(m_pXMLDOM->Xml()) : excerpt);
       }
       root.SetAttribute("Version", std::string_view("6.0"));
     }

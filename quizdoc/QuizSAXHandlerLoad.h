@@ -17,6 +17,8 @@ class CQuizSAXHandlerLoad : public CQuizSAXHandlerBase {
   explicit CQuizSAXHandlerLoad(std::string csTempFolder);
 
   const std::string& GetXMLText() const { return m_csXMLText; }
+  // Frees the rebuilt text once the document has been made from it.
+  void ReleaseXMLText() { std::string().swap(m_csXMLText); }
   std::string GetQuizVersion() const { return m_csVersion; }
   // Why the pass was stopped (empty when it was not stopped by this handler, or by the version).
   const std::string& GetErrorText() const { return m_csError; }

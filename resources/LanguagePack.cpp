@@ -11,6 +11,7 @@
 
 #include "platform/settings/SettingsStore.h"
 #include "services/DirectoryHelper.h"
+#include "services/ResourcePaths.h"
 #include "services/StringTable.h"
 #include "services/Trace.h"
 
@@ -29,11 +30,6 @@ Current& GetCurrent() {
   return *c;
 }
 
-std::string Hex4(WORD w) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%.4x", static_cast<unsigned>(w));
-  return buf;
-}
 
 // A resource id: decimal, or hexadecimal after "0x"; at most 0xFFFF.
 std::optional<unsigned int> ParseId(const std::string& s) {
@@ -151,10 +147,10 @@ int CLanguagePack::Load(const std::string& csPath, WORD wLanguage) {
       bool bFormat = false, bLanguage = false;
       for (const auto& [k, v] : g.entries) {
         if (k == "format" && v == std::to_string(kFormat)) bFormat = true;
-        else if (k == "language" && v.size() == 4 && v == Hex4(wLanguage)) bLanguage = true;
-        else return fail(winerr::INVALID_DATA, "[pack] " + k + "=" + v + " is not format 1 of language " + Hex4(wLanguage));
+        else if (k == "language" && v.size() == 4 && v == LanguageFolderName(wLanguage)) bLanguage = true;
+        else return fail(winerr::INVALID_DATA, "[pack] " + k + "=" + v + " is not format 1 of language " + LanguageFolderName(wLanguage));
       }
-      if (!bFormat || !bLanguage) return fail(winerr::INVALID_DATA, "[pack] needs format=1 and language=" + Hex4(wLanguage));
+      if (!bFormat || !bLanguage) return fail(winerr::INVALID_DATA, "[pack] needs format=1 and language=" + LanguageFolderName(wLanguage));
       bHeader = true;
       continue;
     }

@@ -24,8 +24,12 @@ bool ConvertRTFToHTMLCached(std::string& html, const std::string& rtf) {
     return ConvertRTFToHTMLCached(html, copy);
   }
   CRTFConversionContainer& cache = CRTFConversionContainer::GetInstance();
-  const CRTFConversionContainer::Key key = CRTFConversionContainer::MakeKey(rtf);
-  if (cache.LookupKey(key, html)) return true;
+  const bool bCacheable = rtf.size() < CRTFConversionContainer::kMaxEntryBytes;
+  CRTFConversionContainer::Key key{};
+  if (bCacheable) {
+    key = CRTFConversionContainer::MakeKey(rtf);
+    if (cache.LookupKey(key, html)) return true;
+  }
 
   CRTF_HTMLConverter converter;
   converter.Convert(rtf);
@@ -39,7 +43,7 @@ bool ConvertRTFToHTMLCached(std::string& html, const std::string& rtf) {
     return true;
   }
   converter.TakeHTML(html);
-  cache.AddKey(key, html);
+  if (bCacheable) cache.AddKey(key, html);
   return true;
 }
 
@@ -76,7 +80,19 @@ void CRTFConversionContainer::AddString(const std::string& rtf, const std::strin
 
 void CRTFConversionContainer::AddKey(const Key& key, const std::string& html) {
   if (html.empty()) return;
+  const std::size_t nEntry = key.rtf.size() + html.size();
   std::lock_guard lock(m_Mutex);
+  if (nEntry > kMaxEntryBytes || nEntry > m_nMaxBytes) {
+    // Too large to keep: an older, different result for the same text goes too.
+    auto it = m_Map.find(key);
+    if (it != m_Map.end()) {
+      m_nBytes -= it->second->rtf.size() + it->second->html.size();
+      const EntryList::iterator entry = it->second;
+      m_Map.erase(it);
+      m_Entries.erase(entry);
+    }
+    return;
+  }
   auto it = m_Map.find(key);
   if (it != m_Map.end()) {
     Entry& entry = *it->second;
@@ -182,30 +198,47 @@ constexpr auto kPlainChar = [] {
   return table;
 }();
 
-// The elements that never change, shared by every conversion; the element lists borrow them.
-struct SharedElements {
-  CHTMLBoldElement bold{"b"};
-  CHTMLBoldElement boldOff{"b0"};
-  CHTMLItalicElement italic{"i"};
-  CHTMLItalicElement italicOff{"i0"};
-  CHTMLUnderlineElement underline{"ul"};
-  CHTMLUnderlineElement underlineOff{"ulnone"};
-  CHTMLSuperSubElement sub{"sub"};
-  CHTMLSuperSubElement super{"super"};
-  CHTMLSuperSubElement noSuperSub{"nosupersub"};
-  CHTMLBulletElement bullet{"li"};
-  CHTMLParagraphElement lineBreak{"par"};
-  CHTMLAlignmentElement left{"ql", HTML_STATE_OPEN};
-  CHTMLAlignmentElement centre{"qc", HTML_STATE_OPEN};
-  CHTMLAlignmentElement right{"qr", HTML_STATE_OPEN};
-  CHTMLTabElement tab{"tab"};
-  CHTMLFontElement fontClose{"font"};
-  SharedElements() { fontClose.SetState(HTML_STATE_CLOSE); }
+// The framed tags of the elements that never change, as the fragment writer writes them.
+struct FramedTags {
+  std::string bold, boldOff, italic, italicOff, underline, underlineOff, sub, super, noSuperSub;
+  std::string bullet, lineBreak, left, centre, right, fontClose;
+  std::string tab;  // a text element: unframed
+
+  FramedTags() {
+    bold = Framed(CHTMLBoldElement("b"));
+    boldOff = Framed(CHTMLBoldElement("b0"));
+    italic = Framed(CHTMLItalicElement("i"));
+    italicOff = Framed(CHTMLItalicElement("i0"));
+    underline = Framed(CHTMLUnderlineElement("ul"));
+    underlineOff = Framed(CHTMLUnderlineElement("ulnone"));
+    sub = Framed(CHTMLSuperSubElement("sub"));
+    super = Framed(CHTMLSuperSubElement("super"));
+    noSuperSub = Framed(CHTMLSuperSubElement("nosupersub"));
+    bullet = Framed(CHTMLBulletElement("li"));
+    lineBreak = Framed(CHTMLParagraphElement("par"));
+    left = Framed(CHTMLAlignmentElement("ql", HTML_STATE_OPEN));
+    centre = Framed(CHTMLAlignmentElement("qc", HTML_STATE_OPEN));
+    right = Framed(CHTMLAlignmentElement("qr", HTML_STATE_OPEN));
+    CHTMLFontElement close("font");
+    close.SetState(HTML_STATE_CLOSE);
+    fontClose = Framed(close);
+    CHTMLTabElement tabElement("tab");
+    tabElement.AppendTag(tab);
+  }
+
+  // What the fragment writer writes for one element that is not a text element.
+  static std::string Framed(const CHTMLElement& element) {
+    HTMLElementList list;
+    list.emplace_back(const_cast<CHTMLElement*>(&element), HTMLElementDeleter(false));
+    std::string out;
+    AppendHTMLFragment(out, list, 2);  // a line break is written while the count is above 1
+    return out;
+  }
 };
 
-SharedElements& Shared() {
-  static SharedElements elements;
-  return elements;
+const FramedTags& Tags() {
+  static const FramedTags tags;
+  return tags;
 }
 
 bool IsBlank(std::string_view s) {
@@ -213,16 +246,16 @@ bool IsBlank(std::string_view s) {
                      [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v'; });
 }
 
-// Walks the model's paragraphs and runs and makes the element list: an alignment element where the
-// paragraph format changes, a font element where face, size or colour change, effect tags kept
-// properly nested inside the font tag and closed at each paragraph end, a bullet before the first
-// text of a bulleted paragraph, and a line break after every paragraph and at every '\v'.
-class ElementBuilder {
+// Writes the fragment of a document model in one pass, as the element list of HtmlElement.h would
+// be written: an alignment tag where the paragraph format changes, a font tag where face, size or
+// colour change, effect tags kept properly nested inside the font tag and closed at each paragraph
+// end, a bullet before the first text of a bulleted paragraph, and a line break after every
+// paragraph and at every '\v', the last line break of the fragment left out.
+class HtmlWriter {
  public:
-  ElementBuilder(const rtf::Document& doc, HTMLElementList& elements, int& nParagraphCount)
-      : m_Doc(doc), m_Elements(elements), m_nParagraphCount(nParagraphCount) {}
+  HtmlWriter(const rtf::Document& doc, std::string& out) : m_Doc(doc), m_Out(out) {}
 
-  void Build() {
+  void Write() {
     const rtf::ParaFormat* pPrevious = nullptr;
     for (const rtf::Paragraph& para : m_Doc.paragraphs) {
       if (!pPrevious || !(para.format == *pPrevious)) AddAlignment(para.format.align);
@@ -232,18 +265,17 @@ class ElementBuilder {
       CloseEffects(0);
       AddParagraph();
     }
+    // The last line break is the last thing written: the fragment drops it.
+    if (m_nParagraphCount > 0) m_Out.resize(m_Out.size() - m_Tags.lineBreak.size());
   }
 
  private:
-  void AddShared(CHTMLElement& element) { m_Elements.emplace_back(&element, HTMLElementDeleter(false)); }
-
   void AddAlignment(rtf::Align align) {
-    SharedElements& s = m_Shared;
-    AddShared(align == rtf::Align::Center ? s.centre : align == rtf::Align::Right ? s.right : s.left);
+    m_Out += align == rtf::Align::Center ? m_Tags.centre : align == rtf::Align::Right ? m_Tags.right : m_Tags.left;
   }
 
   void AddParagraph() {
-    AddShared(m_Shared.lineBreak);
+    m_Out += m_Tags.lineBreak;
     ++m_nParagraphCount;
   }
 
@@ -282,39 +314,35 @@ class ElementBuilder {
   }
 
   void OpenFont(const FontKey& key) {
-    if (m_bFontOpen) AddShared(m_Shared.fontClose);
-    const FontAttributes& attributes = AttributesOf(key);
-    HTMLElementPtr open(new CHTMLFontElement("font"));
-    open->SetState(HTML_STATE_OPEN);
-    open->SetAttribute("style", attributes.style);
-    open->SetAttribute("color", attributes.color);
-    m_Elements.push_back(std::move(open));
+    if (m_bFontOpen) m_Out += m_Tags.fontClose;
+    m_Out += FontTagOf(key);
     m_bFontOpen = true;
     m_OpenFont = key;
   }
 
-  struct FontAttributes {
+  struct FontTag {
     FontKey key;
-    std::string style;  // "font-size: Npt; font-family:Face;" in quotes
-    std::string color;  // "#rrggbb" in quotes
+    std::string framed;  // the framed opening font tag
   };
 
-  // The attribute values of a font tag, made once per face, size and colour of the document.
-  const FontAttributes& AttributesOf(const FontKey& key) {
-    for (const FontAttributes& a : m_FontAttributes) {
-      if (a.key == key) return a;
+  // The framed opening tag of a face, size and colour, made once per conversion.
+  const std::string& FontTagOf(const FontKey& key) {
+    if (m_pLastFont && m_pLastFont->key == key) return m_pLastFont->framed;
+    for (const FontTag& t : m_FontTags) {
+      if (t.key == key) {
+        m_pLastFont = &t;
+        return t.framed;
+      }
     }
-    FontAttributes a;
-    a.key = key;
-    a.style = "\"font-size: ";
-    AppendDecimal(a.style, key.size / 2 + 2);
-    a.style += "pt; font-family:";
+    std::string style = "\"font-size: ";
+    AppendDecimal(style, key.size / 2 + 2);
+    style += "pt; font-family:";
     if (key.font >= 0 && static_cast<std::size_t>(key.font) < m_Doc.fonts.size()) {
       std::string face = m_Doc.fonts[static_cast<std::size_t>(key.font)].name;
       face.erase(std::remove(face.begin(), face.end(), ';'), face.end());
-      AppendFaceName(a.style, str::TrimWhitespace(face));
+      AppendFaceName(style, str::TrimWhitespace(face));
     }
-    a.style += ";\"";
+    style += ";\"";
 
     int rgb[3] = {0, 0, 0};
     if (key.color > 0 && static_cast<std::size_t>(key.color) <= m_Doc.colors.size()) {
@@ -324,109 +352,100 @@ class ElementBuilder {
       rgb[2] = std::clamp(c.blue, 0, 255);
     }
     static constexpr char kHex[] = "0123456789abcdef";
-    a.color = "\"#";
+    std::string color = "\"#";
     for (int v : rgb) {
-      a.color += kHex[v >> 4];
-      a.color += kHex[v & 15];
+      color += kHex[v >> 4];
+      color += kHex[v & 15];
     }
-    a.color += '"';
-    m_FontAttributes.push_back(std::move(a));
-    return m_FontAttributes.back();
+    color += '"';
+
+    CHTMLFontElement open("font");
+    open.SetState(HTML_STATE_OPEN);
+    open.SetAttribute("style", style);
+    open.SetAttribute("color", color);
+    m_FontTags.push_back(FontTag{key, FramedTags::Framed(open)});
+    m_pLastFont = nullptr;  // the vector may have moved
+    return m_FontTags.back().framed;
   }
 
   void OpenEffect(Effect e) {
-    SharedElements& s = m_Shared;
     switch (e) {
-      case Effect::Bold: AddShared(s.bold); break;
-      case Effect::Italic: AddShared(s.italic); break;
-      case Effect::Underline: AddShared(s.underline); break;
-      case Effect::Sub: AddShared(s.sub); break;
-      case Effect::Super: AddShared(s.super); break;
+      case Effect::Bold: m_Out += m_Tags.bold; break;
+      case Effect::Italic: m_Out += m_Tags.italic; break;
+      case Effect::Underline: m_Out += m_Tags.underline; break;
+      case Effect::Sub: m_Out += m_Tags.sub; break;
+      case Effect::Super: m_Out += m_Tags.super; break;
     }
     m_Open[m_nOpen++] = e;
   }
 
   // Closes the open effects from the innermost down to (and including) position from.
   void CloseEffects(std::size_t from) {
-    SharedElements& s = m_Shared;
     while (m_nOpen > from) {
       switch (m_Open[--m_nOpen]) {
-        case Effect::Bold: AddShared(s.boldOff); break;
-        case Effect::Italic: AddShared(s.italicOff); break;
-        case Effect::Underline: AddShared(s.underlineOff); break;
+        case Effect::Bold: m_Out += m_Tags.boldOff; break;
+        case Effect::Italic: m_Out += m_Tags.italicOff; break;
+        case Effect::Underline: m_Out += m_Tags.underlineOff; break;
         case Effect::Sub:
-        case Effect::Super: AddShared(s.noSuperSub); break;
+        case Effect::Super: m_Out += m_Tags.noSuperSub; break;
       }
     }
   }
 
   void AddText(std::string_view text) {
-    std::string& buffer = m_Buffer;
+    std::string& out = m_Out;
     std::size_t i = 0;
     while (i < text.size()) {
       // Bulk-copy the characters that need no escaping.
       std::size_t j = i;
       while (j < text.size() && kPlainChar[static_cast<unsigned char>(text[j])]) ++j;
       if (j > i) {
-        if (m_bBulletPending && !IsBlank(text.substr(i, j - i))) AddBullet(buffer);
-        buffer.append(text.substr(i, j - i));
+        if (m_bBulletPending && !IsBlank(text.substr(i, j - i))) AddBullet();
+        out.append(text.data() + i, j - i);
         i = j;
         if (i >= text.size()) break;
       }
       const unsigned char c = static_cast<unsigned char>(text[i]);
       if (c == '\t') {
-        FlushText(buffer);
-        AddShared(m_Shared.tab);
+        out += m_Tags.tab;
         ++i;
       } else if (c == '\v') {
-        FlushText(buffer);
         AddParagraph();
         ++i;
       } else if (c < 0x80) {
-        if (m_bBulletPending && c != '\r' && c != '\n') AddBullet(buffer);
-        if (c == '&') buffer += "&amp;";
-        else if (c == '<') buffer += "&lt;";
-        else if (c == '>') buffer += "&gt;";
-        else if (c == '"') buffer += "&quot;";
-        else if (c == '\r' || c == '\n') buffer += static_cast<char>(c);
-        else if (c != 0) AppendCharRef(buffer, 0xFFFD);  // XML cannot hold other controls
+        if (m_bBulletPending && c != '\r' && c != '\n') AddBullet();
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '"') out += "&quot;";
+        else if (c == '\r' || c == '\n') out += static_cast<char>(c);
+        else if (c != 0) AppendCharRef(out, 0xFFFD);  // XML cannot hold other controls
         ++i;
       } else {
-        if (m_bBulletPending) AddBullet(buffer);
+        if (m_bBulletPending) AddBullet();
         const char32_t cp = rtf::XmlSafeChar(str::DecodeUtf8(text, i));
-        AppendCharRef(buffer, static_cast<std::uint32_t>(cp));
+        AppendCharRef(out, static_cast<std::uint32_t>(cp));
       }
     }
-    FlushText(buffer);
   }
 
   // The bullet goes before the first text of its paragraph that is not blank.
-  void AddBullet(std::string& buffer) {
-    FlushText(buffer);
-    AddShared(m_Shared.bullet);
+  void AddBullet() {
+    m_Out += m_Tags.bullet;
     m_bBulletPending = false;
   }
 
-  void FlushText(std::string& buffer) {
-    if (buffer.empty()) return;
-    HTMLElementPtr text(new CHTMLElement);
-    text->SetState(HTML_STATE_TEXT);
-    text->SetKeyword(buffer);
-    m_Elements.push_back(std::move(text));
-    buffer.clear();
-  }
-
   const rtf::Document& m_Doc;
-  SharedElements& m_Shared = Shared();
-  std::vector<FontAttributes> m_FontAttributes;
-  HTMLElementList& m_Elements;
-  int& m_nParagraphCount;
+  std::string& m_Out;
+  const FramedTags& m_Tags = Tags();
+  std::vector<FontTag> m_FontTags;
+  const FontTag* m_pLastFont = nullptr;
+  int m_nParagraphCount = 0;
   bool m_bFontOpen = false;
   FontKey m_OpenFont;
   std::array<Effect, 5> m_Open{};
   std::size_t m_nOpen = 0;
   bool m_bBulletPending = false;
-  std::string m_Buffer;  // text of the element being made
 };
 
 std::string_view TrimLineEnds(std::string_view s) {
@@ -442,7 +461,6 @@ bool CRTF_HTMLConverter::IsRTFDocument(std::string_view text) {
 }
 
 void CRTF_HTMLConverter::SetRTF(const std::string& rtf) {
-  m_nParagraphCount = 0;
   m_csInput = rtf;
 }
 
@@ -450,18 +468,12 @@ void CRTF_HTMLConverter::Convert() { Convert(m_csInput); }
 
 void CRTF_HTMLConverter::Convert(std::string_view rtf) {
   m_csOutput.clear();
-  m_Elements.clear();
-  m_nParagraphCount = 0;
   if (!IsRTFDocument(rtf)) return;
 
   rtf::Document doc;
   if (!rtf::Read(TrimLineEnds(rtf), doc)) return;
-  m_Elements.reserve(rtf.size() / 8 + 8);
-  BuildElements(doc);
-  m_csOutput.reserve(rtf.size() + m_Elements.size() * 48);
-  AppendHTMLFragment(m_csOutput, m_Elements, m_nParagraphCount);
-}
-
-void CRTF_HTMLConverter::BuildElements(const rtf::Document& doc) {
-  ElementBuilder(doc, m_Elements, m_nParagraphCount).Build();
+  // Framed tags make the fragment up to about eight times the size of its RTF: room for that,
+  // so that a large fragment is not copied as it grows (untouched room costs no memory).
+  m_csOutput.reserve(rtf.size() * 8 + 256);
+  HtmlWriter(doc, m_csOutput).Write();
 }

@@ -17,7 +17,7 @@
 bool ConvertRTFToHTML(std::string& html, const std::string& rtf);
 
 // False for an empty rtf. Otherwise true with html set: from the cache when it holds rtf, else
-// converted (and cached when the fragment is not empty). A text that is not RTF, or RTF that gives
+// converted (and cached when the fragment is not empty and the pair not too large to cache). A text that is not RTF, or RTF that gives
 // an empty fragment, becomes its HTML-escaped self and is not cached. html and rtf may be one string.
 bool ConvertRTFToHTMLCached(std::string& html, const std::string& rtf);
 
@@ -26,6 +26,9 @@ bool ConvertRTFToHTMLCached(std::string& html, const std::string& rtf);
 class CRTFConversionContainer {
  public:
   static constexpr std::size_t kDefaultMaxBytes = 64u << 20;
+  // An entry (RTF and HTML) above this size, or above the byte limit, is not cached: it would
+  // push out many others, and its copy costs as much as converting it again.
+  static constexpr std::size_t kMaxEntryBytes = 4u << 20;
 
   static CRTFConversionContainer& GetInstance();
 
@@ -33,8 +36,8 @@ class CRTFConversionContainer {
   bool Lookup(const std::string& rtf, std::string& html);
   // As Lookup; a miss is traced.
   bool GetConvertedString(const std::string& rtf, std::string& html);
-  // Stores the pair; an empty html is ignored. A different html for a cached rtf is traced and
-  // replaces the old one.
+  // Stores the pair; an empty html or a pair above kMaxEntryBytes is ignored. A different html for
+  // a cached rtf is traced and replaces the old one.
   void AddString(const std::string& rtf, const std::string& html);
 
   void RemoveAll();
@@ -80,7 +83,7 @@ class CRTFConversionContainer {
   std::size_t m_nMaxBytes = kDefaultMaxBytes;
 };
 
-// Converts one RTF text to an HTML fragment through the RTF reader's document model.
+// Converts one RTF text to an HTML fragment: the RTF reader's document model, written in one pass.
 class CRTF_HTMLConverter {
  public:
   void SetRTF(const std::string& rtf);
@@ -100,10 +103,6 @@ class CRTF_HTMLConverter {
   static bool IsRTFDocument(std::string_view text);
 
  private:
-  void BuildElements(const rtf::Document& doc);
-
   std::string m_csInput;
   std::string m_csOutput;
-  HTMLElementList m_Elements;
-  int m_nParagraphCount = 0;
 };

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <vector>
 
 #include "services/Random.h"
@@ -260,7 +261,18 @@ std::string GetUniqueFileName(const std::string& csFolder, const std::string& cs
     TRACE(TRACE_ERROR, "GetUniqueFileName() - no folder given for '%s' files\n", csPrefix);
     return {};
   }
-  RandomSeed(static_cast<unsigned int>(std::time(nullptr)));
+  // Seeded by the time, but only when it has moved on: a reseed within the same second would
+  // replay the names already taken, and the n-th call would cost n failed opens.
+  {
+    static std::mutex seedLock;
+    static std::time_t lastSeed = -1;
+    const std::time_t now = std::time(nullptr);
+    std::lock_guard<std::mutex> guard(seedLock);
+    if (now != lastSeed) {
+      RandomSeed(static_cast<unsigned int>(now));
+      lastSeed = now;
+    }
+  }
   constexpr int alphabetSize = static_cast<int>(sizeof kUniqueAlphabet - 1);
   for (int attempt = 0; attempt < UNIQUE_NAME_TRIES; ++attempt) {
     std::string chars;

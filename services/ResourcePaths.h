@@ -8,6 +8,9 @@
 
 using WORD = std::uint16_t;
 
+// A language id as the four lower-case hex digits of its folder name ("0409").
+std::string LanguageFolderName(WORD wLanguage);
+
 // "<folder>/<lang>/<base><lang>.res" (base: the program base name when pszBaseName is null).
 std::string GetLanguagePackPath(WORD wLanguage, const std::string& csFolder, const char* pszBaseName = nullptr);
 

@@ -5,10 +5,11 @@
 
 #include <string>
 
+#include "shell/FrameView.h"
 #include "shell/PellowenDoc.h"
 #include "shell/QuizWebPane.h"
 
-class CQuizHTMLPreview : public CQuizWebPane, public CDocumentObserver {
+class CQuizHTMLPreview : public CQuizWebPane, public CDocumentObserver, public CFrameView {
  public:
   static constexpr int kDisabledCommands[] = {57600, 57601, 57603, 57604};  // New, Open, Save, Save As
 
@@ -16,8 +17,13 @@ class CQuizHTMLPreview : public CQuizWebPane, public CDocumentObserver {
   CQuizHTMLPreview(wxWindow* pParent, CPellowenDoc& doc);
   ~CQuizHTMLPreview() override;
 
+  // The frame's view of the preview (view id 153).
+  wxWindow* GetWindow() override { return this; }
+  void DestroyView() override { Destroy(); }
   // The first fill, after the preview is shown: the same as an update.
-  void OnInitialUpdate() { OnUpdate(nullptr, CDocumentObserver::kHintQuizChanged); }
+  void OnInitialUpdate() override { OnUpdate(nullptr, CDocumentObserver::kHintQuizChanged); }
+  bool QueryClose() override { return true; }
+  bool IsEditingView() const override { return false; }
   // Writes the preview page and shows it; when the page cannot be written, an error is shown in
   // place of the old page.
   void OnUpdate(CDocumentObserver* pSender, long lHint) override;

@@ -91,16 +91,17 @@ bool CCommandRouter::IsHandled(int iId) const { return FindHandler(iId) != nullp
 
 void CCommandRouter::AttachTo(wxWindow* pWindow) {
   auto onCommand = [this](wxCommandEvent& event) {
-    if (!Execute(event.GetId())) event.Skip();
+    if (!Execute(CommandFromWxId(event.GetId()))) event.Skip();
   };
   pWindow->Bind(wxEVT_MENU, onCommand);
   pWindow->Bind(wxEVT_TOOL, onCommand);
   pWindow->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-    if (m_entries.find(event.GetId()) == m_entries.end()) {
+    const int iId = CommandFromWxId(event.GetId());
+    if (m_entries.find(iId) == m_entries.end()) {
       event.Skip();
       return;
     }
-    CommandState state = Query(event.GetId());
+    CommandState state = Query(iId);
     event.Enable(state.bEnabled);
     if (event.IsCheckable()) event.Check(state.iCheck != 0);
     if (state.csText) event.SetText(wxString::FromUTF8(*state.csText));

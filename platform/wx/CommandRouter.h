@@ -68,7 +68,8 @@ class CCommandRouter {
   bool IsHandled(int iId) const;
 
   // Sends the window's menu, toolbar and accelerator commands (wxEVT_MENU, wxEVT_TOOL) through Execute
-  // and answers its wxEVT_UPDATE_UI events from Query, for every id handled now or later.
+  // and answers its wxEVT_UPDATE_UI events from Query, for every id handled now or later. Event ids are
+  // wx ids (CommandFromWxId gives the command).
   void AttachTo(wxWindow* pWindow);
 
  private:
@@ -83,6 +84,16 @@ class CCommandRouter {
 
   std::map<int, std::vector<Entry>> m_entries;  // per id, kept in target order
 };
+
+// wx takes window and menu ids only below 0x7FFF, while the command ids reach 57696: commands from
+// 32000 on are given to wx as id - 26000 (wx ids 6000 to 32766), smaller ones as they are.
+inline constexpr int kWxCommandOffset = 26000;
+inline constexpr int WxIdFromCommand(int iCommand) {
+  return iCommand >= 32000 && iCommand < 32767 + kWxCommandOffset ? iCommand - kWxCommandOffset : iCommand;
+}
+inline constexpr int CommandFromWxId(int iWxId) {
+  return iWxId >= 32000 - kWxCommandOffset && iWxId < 32767 ? iWxId + kWxCommandOffset : iWxId;
+}
 
 // The process's router (the frame, views and dialogs all use this one).
 CCommandRouter& GetCommandRouter();

@@ -54,6 +54,9 @@ bool AllXmlSpace(const xmlChar* s, std::size_t n) {
   return true;
 }
 
+// Text runs of at least this many bytes become their node's content without a copy.
+constexpr std::size_t kHandOverText = 64 * 1024;
+
 // Turns the gathered text run into one text node under the current element.
 void FlushText(void* ctx) {
   ParseState& st = State(ctx);
@@ -70,15 +73,27 @@ void FlushText(void* ctx) {
     xmlStopParser(ctxt);
     return;
   }
-  xmlChar* content = st.text;
-  if (st.textCap > st.textLen + 1 + 4096) {
-    if (auto* shrunk = static_cast<xmlChar*>(xmlRealloc(content, st.textLen + 1))) content = shrunk;
+  // The node keeps exactly its text: a short run is copied and the buffer kept for the next one,
+  // a long run takes the buffer itself, cut to its size.
+  xmlChar* content = nullptr;
+  if (st.textLen < kHandOverText) {
+    content = xmlStrndup(st.text, static_cast<int>(st.textLen));
+    st.textLen = 0;
+  } else {
+    content = static_cast<xmlChar*>(xmlRealloc(st.text, st.textLen + 1));
+    if (content == nullptr) content = st.text;
+    content[st.textLen] = 0;
+    st.text = nullptr;
+    st.textLen = st.textCap = 0;
   }
-  content[st.textLen] = 0;
+  if (content == nullptr) {
+    xmlFreeNode(node);
+    st.outOfMemory = true;
+    xmlStopParser(ctxt);
+    return;
+  }
   node->content = content;
   node->line = static_cast<unsigned short>(ctxt->input ? std::min(ctxt->input->line, 65535) : 0);
-  st.text = nullptr;
-  st.textLen = st.textCap = 0;
   node->parent = parent;
   node->prev = parent->last;
   if (parent->last != nullptr) {
@@ -234,6 +249,21 @@ bool Utf16ToUtf8(std::string_view b, bool bigEndian, std::string& out) {
   return decoder.Decode(reinterpret_cast<const unsigned char*>(b.data()), b.size(), out) && decoder.Complete();
 }
 
+// The text handed to libxml2 piece by piece.
+struct MemoryReader {
+  std::string_view rest;
+};
+
+int ReadMemory(void* context, char* buffer, int len) {
+  auto* reader = static_cast<MemoryReader*>(context);
+  const std::size_t n = std::min(reader->rest.size(), static_cast<std::size_t>(len > 0 ? len : 0));
+  std::memcpy(buffer, reader->rest.data(), n);
+  reader->rest.remove_prefix(n);
+  return static_cast<int>(n);
+}
+
+int CloseMemory(void*) { return 0; }
+
 ParseResult Failure(std::uint32_t code, std::string reason, int line = 0) {
   ParseResult r;
   r.code = code;
@@ -282,7 +312,10 @@ ParseResult Document::LoadXML(std::string_view bytes) {
   }
   if (text.empty()) return fail(Failure(XML_E_PARSE, "the text is empty"));
 
-  xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
+  // Read through a callback, so libxml2 keeps a window of the text instead of a whole copy.
+  MemoryReader reader{text};
+  xmlParserCtxtPtr ctxt =
+      xmlCreateIOParserCtxt(nullptr, nullptr, ReadMemory, CloseMemory, &reader, XML_CHAR_ENCODING_NONE);
   if (ctxt == nullptr) return fail(Failure(XML_E_FAIL, "out of memory"));
   xmlCtxtUseOptions(ctxt, options);
 

@@ -247,9 +247,32 @@ TEST_F(RTFContainerTest, CacheIsBoundedAndDropsTheLeastRecentlyUsed) {
   }
   Cache().AddString(std::string(50, 'x'), "too big for the cache");
   EXPECT_LE(Cache().GetByteSize(), 40u);
+  EXPECT_EQ(Cache().GetCount(), 3u);  // an entry too large to keep does not push the others out
+  EXPECT_FALSE(Cache().Lookup(std::string(50, 'x'), html));
   Cache().SetMaxBytes(0);
   EXPECT_EQ(Cache().GetCount(), 0u);
   EXPECT_EQ(Cache().GetByteSize(), 0u);
+}
+
+// A field above the entry bound converts as any other but stays out of the cache.
+TEST_F(RTFContainerTest, LargeResultsAreNotCached) {
+  const std::string small = Field("small");
+  const std::string expectedSmall = Convert(small);
+  std::string body;
+  while (body.size() < CRTFConversionContainer::kMaxEntryBytes) body += "\\b word\\b0  & \\par\r\n";
+  const std::string large = Field(body);
+  std::string html;
+  ASSERT_TRUE(ConvertRTFToHTML(html, large));
+  EXPECT_TRUE(html.starts_with(kLeft + kTahoma10 + "<!--RTF_DECLARE_START--><b><!--RTF_END-->word"));
+  EXPECT_GT(html.size(), large.size());
+  std::string found;
+  EXPECT_FALSE(Cache().Lookup(large, found));
+  EXPECT_EQ(Cache().GetCount(), 1u);
+  EXPECT_TRUE(Cache().Lookup(small, found));
+  EXPECT_EQ(found, expectedSmall);
+  std::string again;
+  ASSERT_TRUE(ConvertRTFToHTML(again, large));
+  EXPECT_EQ(again, html);
 }
 
 TEST_F(RTFContainerTest, ConcurrentConversionsGiveTheSameResults) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -202,6 +203,32 @@ TEST_F(DirectoryHelperTest, UniqueNamesAreReservedAndWellFormed) {
   EXPECT_EQ(GetUniqueFileName(folder + "missing/", "IMAGE__", "jpg"), "");
   EXPECT_EQ(GetUniqueFileName("", "IMAGE__", "jpg"), "");
   EXPECT_EQ(traces.size(), 2u);
+}
+
+// Within one second the generator is seeded once: later calls go on drawing where the sequence
+// stands instead of replaying (and failing to open) every name already taken.
+TEST_F(DirectoryHelperTest, UniqueNamesReseedOnlyWhenTheSecondChanges) {
+  std::string folder;
+  ASSERT_TRUE(CreateTempFolder("vkt", &folder));
+  bool bChecked = false;
+  for (int attempt = 0; attempt < 5 && !bChecked; ++attempt) {
+    const std::time_t before = std::time(nullptr);
+    const std::string seeded = GetUniqueFileName(folder, "IMAGE__", "jpg");
+    const std::string expected = FirstCandidate(folder, 12345);  // leaves the generator after it
+    RandomSeed(12345);
+    const std::string next = GetUniqueFileName(folder, "IMAGE__", "jpg");
+    if (std::time(nullptr) != before) continue;  // the second changed: a reseed was due
+    EXPECT_EQ(next, expected);
+    EXPECT_NE(next, seeded);
+    bChecked = true;
+  }
+  EXPECT_TRUE(bChecked);
+
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back(GetUniqueFileName(folder, "IMAGE__", "jpg"));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  for (const std::string& n : names) EXPECT_TRUE(fs::is_regular_file(n)) << n;
 }
 
 TEST(HResultTest, FromLastError) {
