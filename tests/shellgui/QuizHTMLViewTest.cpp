@@ -187,7 +187,7 @@ TEST_F(QuizHTMLViewTest, AFailedRewriteShowsAnErrorInsteadOfTheOldPage) {
   EXPECT_TRUE(preview->IsShowingError());
   EXPECT_NE(preview->GetErrorText().find("could not be written"), std::string::npos);
   EXPECT_FALSE(preview->GetWebView()->IsShown());
-  marnik::gui::PumpPending();
+  ASSERT_TRUE(WaitUntilDrawn(m_frame));
   EXPECT_FALSE(marnik::gui::SaveScreenshot(m_frame, "QuizHTMLPreview_WriteFailed").empty());
 
   // once the page can be written again, it is shown
