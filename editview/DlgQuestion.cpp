@@ -8,6 +8,12 @@
 #include <wx/settings.h>
 #include <wx/statbmp.h>
 
+#include "editview/DlgEssay.h"
+#include "editview/DlgMatching.h"
+#include "editview/DlgMultipleChoiceRandom.h"
+#include "editview/DlgMultipleChoiceStatic.h"
+#include "editview/DlgOrdering.h"
+#include "editview/DlgQuestionAndAnswer.h"
 #include "platform/image/Image.h"
 #include "platform/wx/DialogBuilder.h"
 #include "platform/wx/DialogUnits.h"
@@ -19,15 +25,6 @@
 #include "services/Trace.h"
 #include "shell/ShellDialogs.h"
 
-#if __has_include("editview/DlgMultipleChoiceStatic.h")
-#include "editview/DlgEssay.h"
-#include "editview/DlgMatching.h"
-#include "editview/DlgMultipleChoiceRandom.h"
-#include "editview/DlgMultipleChoiceStatic.h"
-#include "editview/DlgOrdering.h"
-#include "editview/DlgQuestionAndAnswer.h"
-#define MARNIK_HAVE_ANSWER_EDITORS 1
-#endif
 
 namespace {
 
@@ -60,7 +57,6 @@ constexpr const char* kSelectQuestionType = "Select Question Type";
 
 // The answer editor of a type, created as a child window of the question dialog.
 CDlgAnswerBase* DefaultAnswerEditor(int iType, int iDialogID, wxWindow* pParent) {
-#ifdef MARNIK_HAVE_ANSWER_EDITORS
   CDlgAnswerBase* pDlg = nullptr;
   switch (iType) {
     case MultipleChoiceRandom: pDlg = new CDlgMultipleChoiceRandom(iDialogID); break;
@@ -76,12 +72,6 @@ CDlgAnswerBase* DefaultAnswerEditor(int iType, int iDialogID, wxWindow* pParent)
     return nullptr;
   }
   return pDlg;
-#else
-  (void)iType;
-  (void)iDialogID;
-  (void)pParent;
-  return nullptr;
-#endif
 }
 
 CDlgQuestion::AnswerEditorFactory& Factory() {

@@ -16,6 +16,7 @@
 #include <wx/settings.h>
 #include <wx/panel.h>
 
+#include "editview/DlgAnswerBase.h"
 #include "editview/ThumbnailWnd.h"
 #include "platform/image/Image.h"
 #include "platform/wx/DialogUnits.h"
@@ -30,12 +31,6 @@
 #include "richtext/RTFCtrlUtilities.h"
 #include "support/TestEnv.h"
 
-#if __has_include("editview/DlgMultipleChoiceStatic.h")
-#define REAL_ANSWER_EDITORS 1
-#include "editview/DlgAnswerBase.h"
-#else
-#include "FakeAnswerEditor.h"
-#endif
 
 namespace {
 
@@ -78,9 +73,6 @@ class DlgQuestionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterBuiltinQuestionClasses();
-#ifndef REAL_ANSWER_EDITORS
-    CDlgQuestion::SetAnswerEditorFactory(CFakeAnswerEditor::Factory);
-#endif
     CDlgQuestion::SetDropAnswersPrompt([this](wxWindow*) {
       ++m_prompts;
       return m_promptAnswer;
