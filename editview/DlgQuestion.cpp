@@ -258,6 +258,7 @@ bool CDlgQuestion::Create(wxWindow* pParent) {
   if (pParent) m_pParent = pParent;
   if (m_pWnd) return true;
   RegisterQuestionDialogResources();
+  RegisterAnswerEditorResources();
   const std::optional<res::DialogTemplate> t = res::LoadDialogTemplate(IDD_QUESTION_DIALOG);
   if (!m_pParent || !t) {
     TRACE(TRACE_ERROR, "CDialog::OnCreate() Failed \n");

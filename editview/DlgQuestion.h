@@ -36,7 +36,7 @@ constexpr int IDC_THUMBNAIL = 1053;
 constexpr int IDS_TEXT_SELECTED = 133;
 constexpr int IDS_QUESTION_SELECTED = 134;
 
-// Registers template 131 (safe to call more than once).
+// Registers template 131 (safe to call more than once; Create registers it and the answer editors').
 bool RegisterQuestionDialogResources();
 
 // Answer-area height in pixels of a type before an editor window exists; -1 for a type without one.

@@ -415,6 +415,28 @@ TEST_F(DlgQuestionTest, GripperDragStartAndForwardedPresses) {
   ASSERT_EQ(m_menus.size(), 2u);
   EXPECT_EQ(m_menus[1], dlg.GetQuestionTextCtrl()->ClientToScreen(wxPoint(5, 5)));
   EXPECT_EQ(Count(wxr::EVT_QUESTION_FOCUS, wxr::QUESTION_ID_CLICK, 0), 1);
+
+  // A right press on the answer editor's background goes through the question dialog to the view,
+  // once, at its own screen point; a left press there starts no drag.
+  CDlgAnswerBase* editor = dlg.GetAnswerDlg();
+  ASSERT_TRUE(editor);
+  m_notes.clear();
+  wxMouseEvent bg(wxEVT_RIGHT_DOWN);
+  bg.SetPosition(wxPoint(3, 2));
+  bg.SetEventObject(editor);
+  editor->GetEventHandler()->ProcessEvent(bg);
+  EXPECT_TRUE(PumpUntil([&] { return m_menus.size() == 3u; }));
+  PumpPending();
+  ASSERT_EQ(m_menus.size(), 3u);
+  EXPECT_EQ(m_menus[2], editor->ClientToScreen(wxPoint(3, 2)));
+  EXPECT_EQ(Count(wxr::EVT_QUESTION_FOCUS, wxr::QUESTION_ID_CLICK, 0), 1);
+  wxMouseEvent left(wxEVT_LEFT_DOWN);
+  left.SetPosition(wxPoint(0, 0));
+  left.SetEventObject(editor);
+  editor->GetEventHandler()->ProcessEvent(left);
+  PumpPending();
+  PumpPending();
+  for (const Note& n : m_notes) EXPECT_NE(n.type, wxr::EVT_QUESTION_BEGIN_DRAG);
 }
 
 TEST_F(DlgQuestionTest, PaintedFrameSelectionAndGripper) {
