@@ -268,7 +268,7 @@ bool CDlgQuestion::Create(wxWindow* pParent) {
   const marnik::dlu::PixelRect size = marnik::dlu::ToPixels({0, 0, t->w, t->h}, scale);
   auto* pWnd = new wxPanel();
   pWnd->SetBackgroundStyle(wxBG_STYLE_PAINT);
-  if (!pWnd->Create(m_pParent, wxID_ANY, wxDefaultPosition, wxSize(size.width, size.height),
+  if (!pWnd->Create(m_pParent.get(), wxID_ANY, wxDefaultPosition, wxSize(size.width, size.height),
                     wxTAB_TRAVERSAL | wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE)) {
     delete pWnd;
     TRACE(TRACE_ERROR, "CDialog::OnCreate() Failed \n");
@@ -417,7 +417,7 @@ bool CDlgQuestion::OnInitDialog() {
   return false;  // the dialog sets no focus itself
 }
 
-bool CDlgQuestion::CreateAnswerDialog(const CQuestionBase* pKeep) {
+bool CDlgQuestion::CreateAnswerDialog(CQuestionBase* pKeep) {
   if (m_pAnswerDlg) m_pAnswerDlg->Destroy();
   m_pAnswerDlg = nullptr;
   m_iCommittedType = m_iQuestionType;
@@ -443,7 +443,7 @@ bool CDlgQuestion::CreateAnswerDialog(const CQuestionBase* pKeep) {
     BindChildPresses(pDlg);
     if (pKeep) {
       pDlg->SetUpdating(true);
-      pDlg->UpdateAnswerDlg(const_cast<CQuestionBase*>(pKeep));
+      pDlg->UpdateAnswerDlg(pKeep);
       pDlg->SetUpdating(false);
     }
   }
@@ -554,6 +554,7 @@ void CDlgQuestion::PositionAnswerDialog() {
   if (!m_pAnswerDlg || !m_pWnd) return;
   const wxSize client = m_pWnd->GetClientSize();
   const wxRect r(wxPoint(41, m_iQuestionAreaHeight), wxPoint(client.GetWidth() - 5 - 1, client.GetHeight() - 5 - 1));
+  if (r.GetWidth() <= 0 || r.GetHeight() <= 0) return;  // the view has not made room for it yet
   m_pAnswerDlg->SetSize(r);
 }
 

@@ -127,7 +127,7 @@ class CDlgQuestion {
 
  protected:
   bool OnInitDialog();
-  bool CreateAnswerDialog(const CQuestionBase* pKeep = nullptr);
+  bool CreateAnswerDialog(CQuestionBase* pKeep = nullptr);
   void OnChange(wxCommandEvent& event);
   void OnFocus();
   void OnComboBoxLossFocus();
@@ -144,7 +144,7 @@ class CDlgQuestion {
   void Post(wxEventType type, int iArg, long lArg);
 
   int m_iDialogID;
-  wxWindow* m_pParent;
+  wxWeakRef<wxWindow> m_pParent;  // the view
   wxWeakRef<wxPanel> m_pWnd;
   int m_iQuestionType = Undefined;
   int m_iCommittedType = Undefined;
