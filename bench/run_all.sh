@@ -9,5 +9,10 @@ shopt -s nullglob
 for b in "$dir"/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
-  (cd "$scratch" && "$b")
+  case "$(basename "$b")" in
+    bench_gui_*)
+      (cd "$scratch" && LC_ALL=C.UTF-8 GDK_BACKEND=x11 NO_AT_BRIDGE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1 \
+        WEBKIT_DISABLE_DMABUF_RENDERER=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$b") ;;
+    *) (cd "$scratch" && "$b") ;;
+  esac
 done

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "questions/QuestionStatistics.h"
+#include "questions/StudentAnswerString.h"
 #include "questions/XMLHelper.h"
 #include "richtext/RTFContainer.h"
 #include "services/Random.h"
@@ -277,13 +278,7 @@ void CQuestionBase::MakeRandomOrder(std::vector<int>& order, int count, const st
 }
 
 bool CQuestionBase::FindStudentAnswer(const std::string& csAnswers, int iQNum, std::string& csValue) {
-  const std::string csKey = fmt::sprintf("Q%d=", iQNum + 1);
-  const long long p = str::Find(csAnswers, csKey);
-  if (p < 0) return false;
-  const long long e = str::Find(csAnswers, "=", p);
-  const long long a = str::Find(csAnswers, "&", p);
-  csValue = a < 0 ? str::Mid(csAnswers, e + 1) : str::Mid(csAnswers, e + 1, a - e - 1);
-  return true;
+  return qcommon::FindAnswerValue(csAnswers, fmt::sprintf("Q%d=", iQNum + 1), csValue);
 }
 
 std::string CQuestionBase::GetAnswerEntryValue(const std::string& csEntry) {

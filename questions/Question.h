@@ -8,6 +8,7 @@
 
 #include "platform/xml/Xml.h"
 #include "questions/QuestionType.h"
+#include "services/Trace.h"
 
 class CQuestionBase;
 class CQuestionStatistics;
@@ -41,13 +42,20 @@ class CQuestionBase {
   virtual bool LoadQuestionDataFrom(xml::Node pQuestionNode);
   // Writes the common part of a Question element: Type, Text (HTML when bHTML) and ImagePath.
   virtual bool SaveQuestionDataTo(xml::Node pQuestionNode, int iNumber, bool bHTML);
+  // The marks the student's answer string gives question iQNum of the exam form; *pbCounted false
+  // when the question does not count. 0 here.
   virtual float Mark(int iQNum, bool* pbCounted, const std::string& csAnswers, xml::Document* pXMLDom);
+  // Records one answer entry of the student on the question element, with its score and statistics.
+  // False here.
   virtual bool SetStudentAnswer(xml::Node pQuestionNode, const std::string& csAnswer, float* pfScore,
                                 CQuestionStatistics* pStatistics);
+  // The marks the question can give, from its own values. 1 here.
   virtual float GetPossibleMarks();
+  // The marks question iQNum of the exam form can give, from its element. 1 here.
   virtual float GetTotalMarks(int iQNum, xml::Document* pXMLDom);
   // Shuffles the answers inside the question element's type element.
   virtual bool RandomizeAnswers(xml::Node pQuestionNode);
+  // The form of the classes that shuffle their type element's children; false here.
   virtual bool RandomizeAnswers(xml::Document* pXMLDom, xml::Node pQuestionNode);
   // Moves randomly chosen children (never the first) of the parent to its end, 99 times.
   // XML errors reach the caller.
@@ -55,11 +63,14 @@ class CQuestionBase {
   // The same on a given list of the parent's children.
   virtual void ShuffleNodeList(const xml::NodeList& list, xml::Document* pXMLDom, xml::Node pParent);
 
+  // The question text (RTF) and the full path of its image file ("" for none).
   virtual std::string GetText() const;
   virtual std::string GetImagePath() const;
   virtual void SetText(const std::string& csText);
   virtual void SetImagePath(const std::string& csImagePath);
+  // Copies everything the question holds from a question of the same type; false for null or another type.
   virtual bool CopyFrom(const CQuestionBase* pOther);
+  // Sets the running correct count of marking back to 0 (the classes that keep one).
   virtual void ResetCorrectCount();
   // Tagged question text: the type tag and the tagged answers.
   virtual std::string GetIFSTag() const;

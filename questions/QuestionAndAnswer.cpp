@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "questions/AnswerElements.h"
 #include "questions/QuestionStatistics.h"
 #include "questions/XMLHelper.h"
+#include "questions/XmlErrorGuard.h"
 #include "richtext/IFSRTFXMLConverter.h"
 #include "richtext/RTFCtrlUtilities.h"
 #include "richtext/RtfReader.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "questions/Question.h"
-#include "questions/QuestionCommon.h"
+#include "questions/AnswerSlots.h"
 
 class CQuestionAndAnswer : public CQuestionBase {
  public:
@@ -43,6 +43,7 @@ class CQuestionAndAnswer : public CQuestionBase {
   // The base record, counting only when auto-marked.
   std::unique_ptr<CQuestionStatistics> CreateStatistics(int iQuestionNumber) override;
 
+  // Non-zero when the answer is marked automatically against the accepted answers 1 to 3.
   virtual int GetAutoMark() const { return m_iAutoMark; }
   virtual std::string GetAnswer1() const { return m_Answers.Get(1); }
   virtual std::string GetAnswer2() const { return m_Answers.Get(2); }

@@ -2,9 +2,11 @@
 
 #include <vector>
 
-#include "questions/QuestionCommon.h"
+#include "questions/AnswerElements.h"
+#include "questions/ListedQuestion.h"
 #include "questions/QuestionStatistics.h"
 #include "questions/XMLHelper.h"
+#include "questions/XmlErrorGuard.h"
 #include "richtext/RTFCtrlUtilities.h"
 #include "richtext/TaggedText.h"
 #include "services/StrUtil.h"
@@ -69,7 +71,7 @@ bool CQuestionEssay::SetAnswers(CQuizDocumentXML*, xml::Node pQuestionNode, cons
 
 bool CQuestionEssay::GetAnswers(xml::Document* pXMLDom, int iQNum) {
   TRACE(TRACE_INFO, "CQuestionEssay::GetAnswers() \n");
-  return qcommon::LoadQuestionListItem("CQuestionEssay::GetAnswers", *this, pXMLDom, iQNum);
+  return qcommon::LoadListedQuestionOrNull("CQuestionEssay::GetAnswers", *this, pXMLDom, iQNum);
 }
 
 float CQuestionEssay::Mark(int iQNum, bool* pbCounted, const std::string& csAnswers, xml::Document* pXMLDom) {

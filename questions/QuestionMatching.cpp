@@ -4,8 +4,12 @@
 
 #include <vector>
 
+#include "questions/AnswerElements.h"
+#include "questions/ItemMarking.h"
+#include "questions/ListedQuestion.h"
 #include "questions/QuestionStatistics.h"
 #include "questions/XMLHelper.h"
+#include "questions/XmlErrorGuard.h"
 #include "richtext/IFSRTFXMLConverter.h"
 #include "richtext/RTFCtrlUtilities.h"
 #include "richtext/TaggedText.h"
@@ -185,12 +189,12 @@ bool CQuestionMatching::LoadQuestionDataFrom(xml::Node pQuestionNode) {
 
 std::string CQuestionMatching::GetIFSAns() {
   TRACE(TRACE_INFO, "CQuestionMatching::GetIFSAns \n");
-  std::vector<qcommon::TaggedFragment> fragments;
+  std::vector<tagged::TaggedFragment> fragments;
   for (int k = 1; k <= kPairCount; ++k) {
     fragments.push_back({m_AnswersA.Get(k), tagged::kAnswer});
     fragments.push_back({m_AnswersB.Get(k), tagged::kMatchItem});
   }
-  return qcommon::MergeTaggedAnswers(fragments);
+  return tagged::MergeTaggedAnswers(fragments);
 }
 
 std::unique_ptr<CQuestionBase> CQuestionMatching::Disassemble(const std::string& csHeader,
@@ -207,7 +211,7 @@ std::unique_ptr<CQuestionBase> CQuestionMatching::Disassemble(const std::string&
   // also be "<M>"; once one is missing, all later ones are.
   std::array<long long, kPairCount> a{};
   std::array<long long, kPairCount> m{};
-  const std::vector<long long> first = qcommon::FindAnswerTags(body, 1, false);
+  const std::vector<long long> first = tagged::FindAnswerTags(body, 1, false);
   long long pos = first.empty() ? -1 : first.front();
   for (std::size_t k = 0; k < kPairCount; ++k) {
     a[k] = k == 0 ? pos : tagged::FindAnswerTag(body, m[k - 1], false);
@@ -217,16 +221,16 @@ std::unique_ptr<CQuestionBase> CQuestionMatching::Disassemble(const std::string&
   std::string previousLeft;
   for (std::size_t k = 0; k < kPairCount; ++k) {
     if (a[k] < 0) break;
-    std::string fontTags = k == 0 ? qcommon::TrailingFontTags(str::Left(body, a[0]), bRTF)
-                                  : qcommon::TrailingFontTags(tagged::TextBetween(body, m[k - 1], a[k]), bRTF);
-    if (k > 0 && fontTags.empty()) fontTags = qcommon::TrailingFontTags(previousLeft, bRTF);
-    previousLeft = qcommon::MakeTaggedItemRTF(csHeader, fontTags, qcommon::TaggedPiece(body, a[k], m[k]), bRTF);
+    std::string fontTags = k == 0 ? tagged::TrailingFontTags(str::Left(body, a[0]), bRTF)
+                                  : tagged::TrailingFontTags(tagged::TextBetween(body, m[k - 1], a[k]), bRTF);
+    if (k > 0 && fontTags.empty()) fontTags = tagged::TrailingFontTags(previousLeft, bRTF);
+    previousLeft = tagged::MakeItemRTF(csHeader, fontTags, tagged::AnswerTextAfterTag(body, a[k], m[k]), bRTF);
     question->SetAnswerA(static_cast<int>(k) + 1, previousLeft);
 
     if (m[k] < 0) break;
     // The fifth match runs to the end of the body.
     const long long next = k + 1 < kPairCount ? a[k + 1] : -1;
-    question->SetAnswerB(static_cast<int>(k) + 1, MakeMatchRTF(csHeader, qcommon::TaggedPiece(body, m[k], next), bRTF));
+    question->SetAnswerB(static_cast<int>(k) + 1, MakeMatchRTF(csHeader, tagged::AnswerTextAfterTag(body, m[k], next), bRTF));
   }
   return question;
 }
@@ -252,7 +256,7 @@ bool CQuestionMatching::SetAnswers(CQuizDocumentXML*, xml::Node pQuestionNode, c
 }
 
 bool CQuestionMatching::GetAnswers(xml::Document* pXMLDom, int iQNum) {
-  return qcommon::LoadListedQuestion("CQuestionMatching::GetAnswers", *this, pXMLDom, iQNum);
+  return qcommon::LoadListedQuestionTraced("CQuestionMatching::GetAnswers", *this, pXMLDom, iQNum);
 }
 
 float CQuestionMatching::Mark(int iQNum, bool* pbCounted, const std::string& csAnswers, xml::Document* pXMLDom) {

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "questions/Question.h"
-#include "questions/QuestionCommon.h"
+#include "questions/AnswerSlots.h"
+#include "questions/MarkingValues.h"
 
 class CQuestionMatching : public CQuestionBase {
  public:
@@ -66,7 +67,9 @@ class CQuestionMatching : public CQuestionBase {
   int CompactAnswers();
   // The filled left items.
   int CountFilledItems() const { return m_AnswersA.CountFilled(); }
+  // The pairs with both a left item and a match.
   int CountCompletePairs() const;
+  // The complete pairs moved to the front, as the last exam form (SetAnswers) wrote them.
   const std::array<std::string, kPairCount>& GetCompactAnswersA() const { return m_csCompactAnswersA; }
   const std::array<std::string, kPairCount>& GetCompactAnswersB() const { return m_csCompactAnswersB; }
 
@@ -75,6 +78,7 @@ class CQuestionMatching : public CQuestionBase {
   static std::unique_ptr<CQuestionBase> Disassemble(const std::string& csHeader, const std::string& csQuestionRTF,
                                                     CIFSRTFXMLConverter* pConverter);
 
+  // The marking values (MarkingValues.h) and the running correct count of SetStudentAnswer.
   bool GetMarkAll() const { return m_Marking.bMarkAll; }
   int GetEntireQuestionValue() const { return m_Marking.iEntireQuestionValue; }
   float GetCorrectAnswerValue() const { return m_Marking.fCorrectAnswerValue; }
@@ -106,6 +110,7 @@ class CQuestionMatching : public CQuestionBase {
   void SetAnswerB3(std::string csText) { SetAnswerB(3, std::move(csText)); }
   void SetAnswerB4(std::string csText) { SetAnswerB(4, std::move(csText)); }
   void SetAnswerB5(std::string csText) { SetAnswerB(5, std::move(csText)); }
+  // The marking values; a value outside the accepted range is clamped into it.
   void SetMarkAll(bool bMarkAll) { m_Marking.bMarkAll = bMarkAll; }
   void SetEntireQuestionValue(int iValue) { m_Marking.iEntireQuestionValue = qcommon::ClampEntireQuestionValue(iValue); }
   void SetCorrectAnswerValue(float fValue) { m_Marking.fCorrectAnswerValue = qcommon::ClampCorrectAnswerValue(fValue); }

@@ -2,9 +2,13 @@
 
 #include <vector>
 
+#include "questions/AnswerElements.h"
+#include "questions/ChoiceMarking.h"
+#include "questions/ListedQuestion.h"
 #include "questions/QuestionMultipleChoiceStatic.h"
 #include "questions/QuestionStatistics.h"
 #include "questions/XMLHelper.h"
+#include "questions/XmlErrorGuard.h"
 #include "richtext/RTFContainer.h"
 #include "richtext/TaggedText.h"
 #include "services/StrUtil.h"
@@ -22,7 +26,7 @@ bool IsSlotNumbered(const std::vector<xml::Node>& answers) {
   if (answers.empty() || answers.size() > CQuestionMultipleChoiceRandom::kAnswerCount) return false;
   int last = 0;
   for (xml::Node answer : answers) {
-    const std::optional<int> order = qcommon::GetIntAttribute(answer, "DisplayOrder");
+    const std::optional<int> order = XMLHelper::GetIntAttribute(answer, "DisplayOrder");
     if (!order || *order <= last || *order > CQuestionMultipleChoiceRandom::kAnswerCount) return false;
     if (answer.GetAttribute("CorrectAnswer") && *order != 1) return false;
     last = *order;
@@ -148,7 +152,7 @@ bool CQuestionMultipleChoiceRandom::LoadQuestionDataFrom(xml::Node pQuestionNode
     for (long i = 1; i < children.Length(); ++i) answers.push_back(children.Item(i));  // child 0 is Number
     if (IsSlotNumbered(answers)) {
       for (const xml::Node& answer : answers)
-        m_Answers.Set(*qcommon::GetIntAttribute(answer, "DisplayOrder"), answer.Text());
+        m_Answers.Set(*XMLHelper::GetIntAttribute(answer, "DisplayOrder"), answer.Text());
     } else {
       for (int k = 1; k <= kAnswerCount && k <= static_cast<int>(answers.size()); ++k)
         m_Answers.Set(k, answers[static_cast<std::size_t>(k - 1)].Text());
@@ -159,10 +163,10 @@ bool CQuestionMultipleChoiceRandom::LoadQuestionDataFrom(xml::Node pQuestionNode
 
 std::string CQuestionMultipleChoiceRandom::GetIFSAns() {
   TRACE(TRACE_INFO, "CQuestionMultipleChoiceRandom::GetIFSAns \n");
-  std::vector<qcommon::TaggedFragment> fragments;
+  std::vector<tagged::TaggedFragment> fragments;
   for (int k = 1; k <= kAnswerCount; ++k)
     fragments.push_back({m_Answers.Get(k), k == 1 ? tagged::kCorrect : tagged::kAnswer});
-  return qcommon::MergeTaggedAnswers(fragments);
+  return tagged::MergeTaggedAnswers(fragments);
 }
 
 // Student copy.
@@ -204,7 +208,7 @@ bool CQuestionMultipleChoiceRandom::RandomizeAnswers(xml::Document* pXMLDom, xml
 
 bool CQuestionMultipleChoiceRandom::GetAnswers(xml::Document* pXMLDom, int iQNum) {
   TRACE(TRACE_INFO, "CQuestionMultipleChoiceRandom::GetAnswers \n");
-  return qcommon::LoadQuestionListItem("CQuestionMultipleChoiceRandom::GetAnswers", *this, pXMLDom, iQNum);
+  return qcommon::LoadListedQuestionOrNull("CQuestionMultipleChoiceRandom::GetAnswers", *this, pXMLDom, iQNum);
 }
 
 float CQuestionMultipleChoiceRandom::Mark(int iQNum, bool* pbCounted, const std::string& csAnswers,

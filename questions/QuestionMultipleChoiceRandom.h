@@ -6,7 +6,7 @@
 #include <string>
 
 #include "questions/Question.h"
-#include "questions/QuestionCommon.h"
+#include "questions/AnswerSlots.h"
 
 class CQuestionMultipleChoiceRandom : public CQuestionBase {
  public:

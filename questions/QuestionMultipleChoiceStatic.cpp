@@ -2,9 +2,13 @@
 
 #include <fmt/printf.h>
 
+#include "questions/AnswerElements.h"
+#include "questions/ChoiceMarking.h"
+#include "questions/ListedQuestion.h"
 #include "questions/QuestionMultipleChoiceRandom.h"
 #include "questions/QuestionStatistics.h"
 #include "questions/XMLHelper.h"
+#include "questions/XmlErrorGuard.h"
 #include "richtext/IFSRTFXMLConverter.h"
 #include "richtext/TaggedText.h"
 #include "services/StrUtil.h"
@@ -108,7 +112,7 @@ bool CQuestionMultipleChoiceStatic::LoadQuestionDataFrom(xml::Node pQuestionNode
     }
     m_iCorrectAnswer = -1;
     for (int k = 1; k <= kAnswerCount && k <= n; ++k) {
-      xml::Node answer = qcommon::FindChildByDisplayOrder(type, "Answer", k);
+      xml::Node answer = XMLHelper::FindChildByDisplayOrder(type, "Answer", k);
       if (answer.IsNull()) {
         TRACE(TRACE_ERROR, "CQuestionMultipleChoiceStatic::LoadQuestionDataFrom() --- Answer %d was not found \n", k);
         continue;
@@ -129,10 +133,10 @@ bool CQuestionMultipleChoiceStatic::LoadQuestionDataFrom(xml::Node pQuestionNode
 
 std::string CQuestionMultipleChoiceStatic::GetIFSAns() {
   TRACE(TRACE_INFO, "CQuestionMultipleChoiceStatic::GetIFSAns \n");
-  std::vector<qcommon::TaggedFragment> fragments;
+  std::vector<tagged::TaggedFragment> fragments;
   for (int k = 1; k <= kAnswerCount; ++k)
     fragments.push_back({m_Answers.Get(k), k == m_iCorrectAnswer ? tagged::kCorrect : tagged::kAnswer});
-  return qcommon::MergeTaggedAnswers(fragments);
+  return tagged::MergeTaggedAnswers(fragments);
 }
 
 std::unique_ptr<CQuestionBase> CQuestionMultipleChoiceStatic::Disassemble(const std::string& csHeader,
@@ -143,14 +147,14 @@ std::unique_ptr<CQuestionBase> CQuestionMultipleChoiceStatic::Disassemble(const 
   question->SetText(csQuestionRTF);
   const std::string body = pConverter != nullptr ? pConverter->GetBody() : std::string();
   const bool bRTF = pConverter != nullptr && pConverter->IsRTF();
-  const std::vector<long long> tags = qcommon::FindAnswerTags(body, kAnswerCount, false);
+  const std::vector<long long> tags = tagged::FindAnswerTags(body, kAnswerCount, false);
 
   int correct = 0;
   for (std::size_t i = 0; i < tags.size(); ++i) {
     const int k = static_cast<int>(i) + 1;
     const long long at = tags[i];
-    const std::string fontTags = k == 1 ? qcommon::TrailingFontTags(str::Left(body, at), bRTF)
-                                        : qcommon::TrailingFontTags(question->GetAnswer(k - 1), bRTF);
+    const std::string fontTags = k == 1 ? tagged::TrailingFontTags(str::Left(body, at), bRTF)
+                                        : tagged::TrailingFontTags(question->GetAnswer(k - 1), bRTF);
     if (correct == 0 && str::Mid(body, at, tagged::kShortTagLength) == tagged::kCorrect) correct = k;
 
     std::string piece;
@@ -161,13 +165,13 @@ std::unique_ptr<CQuestionBase> CQuestionMultipleChoiceStatic::Disassemble(const 
     } else if (next < 0) {
       piece = str::Mid(body, at + tagged::kShortTagLength);
     } else {
-      piece = qcommon::TaggedPiece(body, at, next);
+      piece = tagged::AnswerTextAfterTag(body, at, next);
       if (str::EndsWith(piece, "<")) piece.pop_back();
       piece = str::TrimWhitespace(piece);
     }
     // Plain text goes into the answer's RTF as RTF text (its backslashes, braces and letters
     // outside ASCII escaped).
-    question->SetAnswer(k, qcommon::MakeTaggedItemRTF(csHeader, fontTags, piece, bRTF));
+    question->SetAnswer(k, tagged::MakeItemRTF(csHeader, fontTags, piece, bRTF));
   }
   question->SetCorrectAnswer(correct == 0 ? 1 : correct);
   return question;
@@ -192,7 +196,7 @@ bool CQuestionMultipleChoiceStatic::SetAnswers(CQuizDocumentXML*, xml::Node pQue
 bool CQuestionMultipleChoiceStatic::GetAnswers(xml::Document* pXMLDom, int iQNum) {
   TRACE(TRACE_INFO, "CQuestionMultipleChoiceStatic::GetAnswers \n");
   m_iCorrectAnswer = 1;
-  return qcommon::LoadQuestionListItem("CQuestionMultipleChoiceStatic::GetAnswers", *this, pXMLDom, iQNum);
+  return qcommon::LoadListedQuestionOrNull("CQuestionMultipleChoiceStatic::GetAnswers", *this, pXMLDom, iQNum);
 }
 
 float CQuestionMultipleChoiceStatic::Mark(int iQNum, bool* pbCounted, const std::string& csAnswers,

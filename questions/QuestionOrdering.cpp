@@ -6,8 +6,12 @@
 #include <optional>
 #include <vector>
 
+#include "questions/AnswerElements.h"
+#include "questions/ItemMarking.h"
+#include "questions/ListedQuestion.h"
 #include "questions/QuestionStatistics.h"
 #include "questions/XMLHelper.h"
+#include "questions/XmlErrorGuard.h"
 #include "richtext/IFSRTFXMLConverter.h"
 #include "richtext/TaggedText.h"
 #include "services/StrUtil.h"
@@ -131,7 +135,7 @@ bool CQuestionOrdering::LoadQuestionDataFrom(xml::Node pQuestionNode) {
 
     // Every item is looked up by its number, so items written with gaps between them (1, 3) and
     // items written 1..n both come back where they belong.
-    const int answers = static_cast<int>(qcommon::ChildElementsNamed(type, "Answer").size());
+    const int answers = static_cast<int>(XMLHelper::ChildElementsNamed(type, "Answer").size());
     for (int k = 1; k <= kItemCount; ++k) {
       xml::Node answer = XMLHelper::GetChildNodeByName(type, "Answer", "CorrectOrder", fmt::sprintf("%d", k));
       if (answer) {
@@ -147,9 +151,9 @@ bool CQuestionOrdering::LoadQuestionDataFrom(xml::Node pQuestionNode) {
 
 std::string CQuestionOrdering::GetIFSAns() {
   TRACE(TRACE_INFO, "CQuestionOrdering::GetIFSAns \n");
-  std::vector<qcommon::TaggedFragment> fragments;
+  std::vector<tagged::TaggedFragment> fragments;
   for (int k = 1; k <= kItemCount; ++k) fragments.push_back({m_Answers.Get(k), tagged::kAnswer});
-  return qcommon::MergeTaggedAnswers(fragments);
+  return tagged::MergeTaggedAnswers(fragments);
 }
 
 std::unique_ptr<CQuestionBase> CQuestionOrdering::Disassemble(const std::string& csHeader,
@@ -162,15 +166,15 @@ std::unique_ptr<CQuestionBase> CQuestionOrdering::Disassemble(const std::string&
 
   const std::string body = pConverter->GetBody();
   const bool bRTF = pConverter->IsRTF();
-  const std::vector<long long> tags = qcommon::FindAnswerTags(body, kItemCount, false);
+  const std::vector<long long> tags = tagged::FindAnswerTags(body, kItemCount, false);
   std::string previous;
   for (std::size_t i = 0; i < tags.size(); ++i) {
-    const std::string fontTags = i == 0 ? qcommon::TrailingFontTags(str::Left(body, tags[0]), bRTF)
-                                        : qcommon::TrailingFontTags(previous, bRTF);
+    const std::string fontTags = i == 0 ? tagged::TrailingFontTags(str::Left(body, tags[0]), bRTF)
+                                        : tagged::TrailingFontTags(previous, bRTF);
     // The last item runs to the end of the body: a sixth tag stays in its text.
     const long long next = i + 1 < tags.size() ? tags[i + 1] : -1;
-    const std::string piece = qcommon::TaggedPiece(body, tags[i], next);
-    previous = qcommon::MakeTaggedItemRTF(csHeader, fontTags, piece, bRTF);
+    const std::string piece = tagged::AnswerTextAfterTag(body, tags[i], next);
+    previous = tagged::MakeItemRTF(csHeader, fontTags, piece, bRTF);
     question->SetAnswer(static_cast<int>(i) + 1, previous);
   }
   return question;
@@ -195,12 +199,12 @@ bool CQuestionOrdering::SetAnswers(CQuizDocumentXML*, xml::Node pQuestionNode, c
 }
 
 bool CQuestionOrdering::GetAnswers(xml::Document* pXMLDom, int iQNum) {
-  return qcommon::LoadListedQuestion("CQuestionOrdering::GetAnswers", *this, pXMLDom, iQNum);
+  return qcommon::LoadListedQuestionTraced("CQuestionOrdering::GetAnswers", *this, pXMLDom, iQNum);
 }
 
 float CQuestionOrdering::Mark(int iQNum, bool* pbCounted, const std::string& csAnswers, xml::Document* pXMLDom) {
   return qcommon::GuardXml("CQuestionOrdering::Mark", 0.0f, [&] {
-    xml::Node question = qcommon::QuestionNodeAt(pXMLDom, iQNum);
+    xml::Node question = XMLHelper::QuestionNodeAt(pXMLDom, iQNum);
     const qcommon::MarkingValues values = qcommon::ReadMarkingValuesBelow(question);
     const xml::NodeList answers = question.GetElementsByTagName("Answer");
     const int n = static_cast<int>(answers.Length());
@@ -249,7 +253,7 @@ bool CQuestionOrdering::SetStudentAnswer(xml::Node pQuestionNode, const std::str
       [&](xml::Node type, const qcommon::ItemEntry& entry) {
         const int k = entry.item;
         const std::optional<int> v = qcommon::ParseLeadingInt(entry.value);
-        xml::Node answer = m_Answers.IsSlot(k) ? qcommon::FindChildByDisplayOrder(type, "Answer", k) : xml::Node();
+        xml::Node answer = m_Answers.IsSlot(k) ? XMLHelper::FindChildByDisplayOrder(type, "Answer", k) : xml::Node();
         if (!v || answer.IsNull()) {
           TRACE(TRACE_WARNING,
                 "CQuestionOrdering::SetStudentAnswer() --- the entry %s names no item, counted wrong \n", csAnswer);

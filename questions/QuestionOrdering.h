@@ -7,7 +7,8 @@
 #include <string>
 
 #include "questions/Question.h"
-#include "questions/QuestionCommon.h"
+#include "questions/AnswerSlots.h"
+#include "questions/MarkingValues.h"
 
 class CQuestionOrdering : public CQuestionBase {
  public:
@@ -70,6 +71,7 @@ class CQuestionOrdering : public CQuestionBase {
   static std::unique_ptr<CQuestionBase> Disassemble(const std::string& csHeader, const std::string& csQuestionRTF,
                                                     CIFSRTFXMLConverter* pConverter);
 
+  // The marking values (MarkingValues.h) and the running correct count of SetStudentAnswer.
   bool GetMarkAll() const { return m_Marking.bMarkAll; }
   int GetEntireQuestionValue() const { return m_Marking.iEntireQuestionValue; }
   float GetCorrectAnswerValue() const { return m_Marking.fCorrectAnswerValue; }
@@ -82,6 +84,7 @@ class CQuestionOrdering : public CQuestionBase {
   std::string GetAnswer4() const { return GetAnswer(4); }
   std::string GetAnswer5() const { return GetAnswer(5); }
 
+  // The marking values; a value outside the accepted range is clamped into it.
   void SetMarkAll(bool bMarkAll) { m_Marking.bMarkAll = bMarkAll; }
   void SetEntireQuestionValue(int iValue) { m_Marking.iEntireQuestionValue = qcommon::ClampEntireQuestionValue(iValue); }
   void SetCorrectAnswerValue(float fValue) { m_Marking.fCorrectAnswerValue = qcommon::ClampCorrectAnswerValue(fValue); }

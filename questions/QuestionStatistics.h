@@ -27,11 +27,13 @@ class CQuestionStatistics {
   // with two or more parts; sets answered in any case.
   void CountUnansweredAsIncorrect();
 
+  // Whether the student answered the question; whether the counts go up at all.
   void SetAnswered(bool bAnswered) { m_bAnswered = bAnswered; }
   bool IsAnswered() const { return m_bAnswered; }
   void SetCountingEnabled(bool bEnabled) { m_bCountingEnabled = bEnabled; }
   bool IsCountingEnabled() const { return m_bCountingEnabled; }
 
+  // The number given at construction, the most parts it can hold, and the parts added.
   int GetQuestionNumber() const { return m_iQuestionNumber; }
   int GetCapacity() const { return m_iCapacity; }
   int GetPartCount() const { return m_iPartCount; }

@@ -1,6 +1,8 @@
 // DOM helpers shared by the question classes and the quiz document.
 #include "questions/XMLHelper.h"
 
+#include <fmt/printf.h>
+
 #include "questions/QuestionType.h"
 #include "services/Trace.h"
 
@@ -122,6 +124,42 @@ int GetQuestionTypeByName(const std::string& csName) {
     if (csName == kTypeNames[type]) return type;
   }
   return Undefined;
+}
+
+xml::Node FindChildByDisplayOrder(xml::Node parent, const std::string& csName, int k) {
+  return GetChildNodeByName(parent, csName, "DisplayOrder", fmt::sprintf("%d", k));
+}
+
+std::vector<xml::Node> ChildElementsNamed(xml::Node parent, const std::string& csName) {
+  std::vector<xml::Node> out;
+  for (const xml::Node& child : parent.ChildNodes()) {
+    if (child.GetNodeType() == xml::NodeType::Element && child.NodeName() == csName) out.push_back(child);
+  }
+  return out;
+}
+
+std::optional<int> GetIntAttribute(xml::Node node, std::string_view name) {
+  const std::optional<std::string> value = node.GetAttribute(name);
+  if (!value || value->empty() || value->size() > 10) return std::nullopt;
+  std::size_t i = 0;
+  const bool negative = (*value)[0] == '-';
+  if (negative) i = 1;
+  if (i == value->size()) return std::nullopt;
+  long long n = 0;
+  for (; i < value->size(); ++i) {
+    if ((*value)[i] < '0' || (*value)[i] > '9') return std::nullopt;
+    n = n * 10 + ((*value)[i] - '0');
+  }
+  if (negative) n = -n;
+  if (n > 2147483647LL || n < -2147483648LL) return std::nullopt;
+  return static_cast<int>(n);
+}
+
+xml::Node QuestionNodeAt(xml::Document* pXMLDom, int iQNum) {
+  if (pXMLDom == nullptr) throw xml::XmlError(xml::XML_E_POINTER, "no document");
+  xml::Node question = GetQuestionNodes(pXMLDom).Item(iQNum);
+  if (question.IsNull()) throw xml::XmlError(xml::XML_E_INVALIDARG, fmt::sprintf("no question %d", iQNum));
+  return question;
 }
 
 }  // namespace XMLHelper

@@ -1,9 +1,12 @@
 // DOM helpers shared by the question classes and the quiz document: element creation, child lookup
-// by name, typed values as strings, the question list and question nodes, and the question type
-// names. Every name comparison is exact and case-sensitive.
+// by name, display order and attribute, typed values as strings, the question list and question
+// nodes, and the question type names. Every name comparison is exact and case-sensitive.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/xml/Xml.h"
 
@@ -24,6 +27,16 @@ xml::Node GetChildNodeByName(xml::Node pParent, const std::string& csName);
 xml::Node GetChildNodeByName(xml::Node pParent, const std::string& csChildName, const std::string& csAttributeName,
                              const std::string& csAttributeValue);
 
+// The first child csName of parent whose DisplayOrder is k as decimal text, or null.
+xml::Node FindChildByDisplayOrder(xml::Node parent, const std::string& csName, int k);
+
+// The element children of parent named csName, in document order.
+std::vector<xml::Node> ChildElementsNamed(xml::Node parent, const std::string& csName);
+
+// The attribute's value read as a whole decimal int ("3"; not "03 ", "3x" or ""); nullopt when the
+// attribute is missing or not such a number. XmlError passes to the caller.
+std::optional<int> GetIntAttribute(xml::Node node, std::string_view name);
+
 // The node's typed value when it is a string; otherwise (null node, typed value, error) "".
 std::string GetNodeTypedValueAsString(xml::Node pNode);
 
@@ -33,6 +46,10 @@ xml::NodeList GetQuestionNodes(xml::Document* pXMLDOM);
 
 // The list's item at index, or null when the index is out of range.
 xml::Node GetNodeListItem(const xml::NodeList& list, int index);
+
+// The element of question iQNum (zero-based) among the document's Question elements. XmlError
+// when the document or the question is missing.
+xml::Node QuestionNodeAt(xml::Document* pXMLDom, int iQNum);
 
 // The question type code (QuestionType) of a Question element, named by its last element child;
 // Undefined (6) when there is none or its name is no type name. XmlError passes to the caller.

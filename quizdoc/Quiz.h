@@ -60,8 +60,10 @@ class CQuiz {
   virtual bool MoveQuestionUpDown(int index, bool bUp);
   // Takes the question out of from and puts it in front of the one that stood at to.
   virtual bool MoveQuestion(int from, int to);
+  // Moves the question to the end of the list; false for an index outside it.
   virtual bool MoveQuestionToEnd(int index);
 
+  // The title items, rich text as stored.
   virtual std::string GetQuizName() const;
   virtual std::string GetTeacher() const;
   virtual std::string GetClass() const;

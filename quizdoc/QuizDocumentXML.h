@@ -63,6 +63,7 @@ class CQuizDocumentXML {
   // typeNode is the new type element, null on failure.
   bool SetQuestionTypeAndNumber(xml::Node pQuestionNode, const std::string& csTypeName, const std::string& csNumber,
                                 xml::Node& typeNode);
+  // Removes the index-th Question element; an index outside the list does nothing, XML errors are traced.
   void RemoveQuestion(int index);
   // Removes every question of type Undefined whose text is empty.
   void RemoveUndefinedQuestions();

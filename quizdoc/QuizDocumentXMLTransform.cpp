@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/xml/CanonicalPath.h"
 #include "platform/xml/Xslt.h"
 #include "quizdoc/QuizDocumentXML.h"
 #include "quizdoc/UTF8Writer.h"
@@ -13,15 +14,6 @@
 
 namespace {
 
-std::string CanonicalPath(const std::string& path) {
-  if (path.empty()) return {};
-  char* real = realpath(path.c_str(), nullptr);
-  if (real == nullptr) return {};
-  std::string out(real);
-  std::free(real);
-  return out;
-}
-
 // True when path names a regular file (not a link) whose folder is the folder.
 bool IsFileDirectlyIn(const std::string& path, const std::string& canonicalFolder) {
   if (path.empty() || canonicalFolder.empty()) return false;
@@ -29,7 +21,7 @@ bool IsFileDirectlyIn(const std::string& path, const std::string& canonicalFolde
   if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash + 1 == path.size()) return false;
-  return CanonicalPath(path.substr(0, slash + 1)) == canonicalFolder;
+  return xml::CanonicalPath(path.substr(0, slash + 1)) == canonicalFolder;
 }
 
 }  // namespace
@@ -49,7 +41,7 @@ std::string CQuizDocumentXML::GetStylesheetName(int iHTMLType) {
 void CQuizDocumentXML::RestrictImagePaths(const std::string& csImageFolder) {
   try {
     if (!m_pXMLDOM) return;
-    const std::string folder = CanonicalPath(csImageFolder);
+    const std::string folder = xml::CanonicalPath(csImageFolder);
     for (xml::Node image : m_pXMLDOM->GetElementsByTagName("ImagePath")) {
       const std::string path = image.Text();
       if (IsFileDirectlyIn(path, folder)) {

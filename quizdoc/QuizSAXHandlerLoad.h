@@ -16,6 +16,7 @@ class CQuizSAXHandlerLoad : public CQuizSAXHandlerBase {
   // ImageData element stops the pass.
   explicit CQuizSAXHandlerLoad(std::string csTempFolder);
 
+  // The document read so far as UTF-8 XML text, and the Version attribute of its Quiz element.
   const std::string& GetXMLText() const { return m_csXMLText; }
   // Frees the rebuilt text once the document has been made from it.
   void ReleaseXMLText() { std::string().swap(m_csXMLText); }

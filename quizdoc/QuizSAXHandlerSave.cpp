@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/xml/CanonicalPath.h"
 #include "services/DirectoryHelper.h"
 #include "services/StrUtil.h"
 #include "services/Trace.h"
@@ -32,14 +33,6 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool RealPath(const std::string& path, std::string& out) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (real == nullptr) return false;
-  out = real;
-  std::free(real);
-  return true;
-}
-
 // "vkt" followed by at least one digit and nothing else: a document temp folder's name.
 bool IsDocumentFolderName(const std::string& name) {
   if (name.size() < 4 || name.compare(0, 3, "vkt") != 0) return false;
@@ -52,9 +45,10 @@ bool IsDocumentFolderName(const std::string& name) {
 // The path resolved as far as it exists: a missing last part is kept by name.
 std::string ResolvedLoosely(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
-  std::string real;
-  if (RealPath(path, real)) return real;
-  if (!RealPath(ParentOf(path), real)) return path;
+  std::string real = xml::CanonicalPath(path);
+  if (!real.empty()) return real;
+  real = xml::CanonicalPath(ParentOf(path));
+  if (real.empty()) return path;
   return (real == "/" ? real : real + "/") + NameOf(path);
 }
 
@@ -117,16 +111,18 @@ bool CQuizSAXHandlerSave::IsEmbeddableImage(const std::string& csPath, const std
   if (::lstat(csPath.c_str(), &st) != 0) return no("the file does not exist");
   if (S_ISLNK(st.st_mode)) return no("it is a link");
   if (!S_ISREG(st.st_mode)) return no("it is not a regular file");
-  std::string real;
-  if (!RealPath(csPath, real)) return no("its path cannot be resolved");
+  const std::string real = xml::CanonicalPath(csPath);
+  if (real.empty()) return no("its path cannot be resolved");
   const std::string realDir = ParentOf(real);
   if (!csTempFolder.empty()) {
-    std::string realTemp;
-    if (!RealPath(csTempFolder, realTemp)) return no("the temp folder cannot be resolved");
+    const std::string realTemp = xml::CanonicalPath(csTempFolder);
+    if (realTemp.empty()) return no("the temp folder cannot be resolved");
     return realDir == realTemp ? true : no("it is not in the document's temp folder");
   }
-  std::string root, realRoot;
-  if (!GetUserTempRoot("vkt", &root) || !RealPath(root, realRoot)) return no("the temp root cannot be resolved");
+  std::string root;
+  if (!GetUserTempRoot("vkt", &root)) return no("the temp root cannot be resolved");
+  const std::string realRoot = xml::CanonicalPath(root);
+  if (realRoot.empty()) return no("the temp root cannot be resolved");
   if (ParentOf(realDir) != realRoot || !IsDocumentFolderName(NameOf(realDir))) {
     return no("it is not in a document temp folder");
   }
@@ -146,8 +142,8 @@ std::uint32_t CQuizSAXHandlerSave::OpenSaveFile(const std::string& csPath) {
   struct stat st {};
   bool exists = ::lstat(csPath.c_str(), &st) == 0;
   if (exists && S_ISLNK(st.st_mode)) {
-    std::string real;
-    if (RealPath(csPath, real)) {
+    const std::string real = xml::CanonicalPath(csPath);
+    if (!real.empty()) {
       m_csTarget = real;
       exists = ::stat(real.c_str(), &st) == 0;
     } else {

@@ -70,16 +70,21 @@ class CIFSRTFXMLConverter {
   // and with "\plain" appended; for plain text the whole text.
   std::string GetBody() const { return m_csBody; }
 
+  // The text the converter works on: as given, or as rewritten or merged since.
   const std::string& GetSourceText() const { return m_csSource; }
+  // True when the source is RTF; once Parse has run; once Assimilate has merged another text in.
   bool IsRTF() const { return m_bIsRTF; }
   bool IsParsed() const { return m_bIsParse; }
   bool IsModifiedRTF() const { return m_bModifiedRTF; }
+  // The colour and font tables read by Parse (and grown by Assimilate).
   const std::vector<CRGBInfo>& GetColors() const { return m_pCRGBInfo; }
   const std::vector<CFontInfoEx>& GetFonts() const { return m_pCFontInfo; }
 
   // What the RTF header check makes of a text: not RTF, the program's own RTF, or Word RTF
   // that has to be rewritten before it is read.
   enum class HeaderKind { NotRTF, OwnRTF, WordRTF };
+  // Reads the first control words before the second "{" (five at least, or NotRTF): \rtf, then \ansi,
+  // \mac, \pc or \pca, then \ansicpg make RTF, OwnRTF when \deff comes fourth, otherwise WordRTF.
   static HeaderKind ClassifyRTFHeader(std::string_view text);
 
   // Position of the first "\pard" control word (not "\pardeftab", not after an escaped

@@ -12,28 +12,16 @@
 
 namespace {
 
-constexpr std::string_view kShortRTFHeader = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033";
-
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// A piece of plain text as RTF body text: escaped, with its line breaks as paragraph ends; line
-// ends at either end of the piece are dropped (they only separate the tags).
+// A piece of plain text as RTF body text (rtf::PlainTextAsRtfBody); line ends at either end of the
+// piece are dropped (they only separate the tags).
 std::string PlainToRTFText(std::string_view text) {
   std::size_t b = 0;
   std::size_t e = text.size();
   while (b < e && IsLineEnd(text[b])) ++b;
   while (e > b && IsLineEnd(text[e - 1])) --e;
-  std::string out;
-  std::size_t start = b;
-  for (std::size_t i = b; i <= e; ++i) {
-    if (i < e && !IsLineEnd(text[i])) continue;
-    out += rtf::EscapeText(text.substr(start, i - start));
-    if (i == e) break;
-    if (text[i] == '\r' && i + 1 < e && text[i + 1] == '\n') ++i;
-    out += "\\par ";
-    start = i + 1;
-  }
-  return out;
+  return rtf::PlainTextAsRtfBody(text.substr(b, e - b));
 }
 
 }  // namespace
@@ -91,7 +79,7 @@ bool CIFSRTFXMLConverter::Import(std::vector<std::string>& entries) {
   };
 
   const std::string prefix =
-      m_bIsRTF ? str::Left(m_csSource, FindFirstPard(m_csSource) + 5) : std::string(tagged::kDefaultRTFHeader);
+      m_bIsRTF ? str::Left(m_csSource, FindFirstPard(m_csSource) + 5) : std::string(rtf::kDefaultRtfHeader);
   const auto piece = [this](const std::string& text) { return m_bIsRTF ? text : PlainToRTFText(text); };
 
   std::vector<std::string> out;
@@ -141,7 +129,7 @@ std::string CIFSRTFXMLConverter::Disassemble(const QuestionXMLBuilder& buildXML)
     return std::string(tagged::kUndef);
   }
   const std::string header =
-      m_bIsRTF ? str::Left(m_csSource, FindFirstPard(m_csSource)) : std::string(tagged::kDefaultRTFHeader);
+      m_bIsRTF ? str::Left(m_csSource, FindFirstPard(m_csSource)) : std::string(rtf::kDefaultRtfHeader);
   std::string fontTags = GetTrailingFontTags(str::Left(m_csBody, q));
   long long typePos = 0;
   const std::string tag = FindQuestionTypeTag(m_csBody, q + 1, typePos);
@@ -182,8 +170,8 @@ std::string CIFSRTFXMLConverter::FindQuestionTypeTag(std::string_view text, long
 void CIFSRTFXMLConverter::StripRTFTags(std::string& text) {
   TRACE(TRACE_INFO, "CIFSRTFXMLConverter::StripRTFTags()\n");
   const std::string trimmed = str::TrimWhitespace(text);
-  if (str::Find(text, kShortRTFHeader) < 0 && !rtf::IsRtf(trimmed))
-    text = std::string(kShortRTFHeader) + "\\pard " + PlainToRTFText(trimmed) + "}";
+  if (str::Find(text, rtf::kDefaultRtfOpening) < 0 && !rtf::IsRtf(trimmed))
+    text = std::string(rtf::kDefaultRtfOpening) + "\\pard " + PlainToRTFText(trimmed) + "}";
   ConvertRTFToPlainText(text);
   text = str::TrimWhitespace(text) + "\r\n";
 }

@@ -186,15 +186,7 @@ bool SetFormattedText(rtf::Document& field, std::string_view rtfText) {
 std::string WrapInDefaultHeader(std::string_view text) {
   std::string out(rtf::kDefaultRtfHeader);
   out.push_back(' ');
-  std::size_t i = 0;
-  while (i <= text.size()) {
-    std::size_t j = text.find_first_of("\r\n", i);
-    if (j == std::string_view::npos) j = text.size();
-    out += rtf::EscapeText(text.substr(i, j - i));
-    if (j >= text.size()) break;
-    out += "\\par ";
-    i = j + ((text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n') ? 2 : 1);
-  }
+  out += rtf::PlainTextAsRtfBody(text);
   out.push_back('}');
   return out;
 }

@@ -13,10 +13,8 @@
 #include "richtext/RtfWriter.h"
 #include "services/StringTable.h"  // LoadStringWithDefault
 
-// The default RTF header, as a C string for format texts.
-inline constexpr const char* DEFAULT_RTF_HEADER =
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}"
-    "\\viewkind4\\uc1\\pard\\f0\\fs17";
+// The default RTF header (rtf::kDefaultRtfHeader), as a C string for format texts.
+inline constexpr const char* DEFAULT_RTF_HEADER = rtf::kDefaultRtfHeader.data();
 
 // Format types of the format requests.
 constexpr int FORMAT_TYPE_EFFECT = 1;

@@ -38,65 +38,15 @@ enum class Dest : unsigned char {
 // Destinations whose text makes paragraphs.
 inline bool IsParagraphDest(Dest d) { return d == Dest::Body || d == Dest::Footnote; }
 
+// The kinds of control word, one per entry of RtfControlWords.def.
 enum class Kw : unsigned char {
   Unknown,
-  Ansicpg,
-  Deff,
-  Fonttbl,
-  Colortbl,
-  F,
-  Fs,
-  Cf,
-  B,
-  I,
-  Ul,
-  Ulnone,
-  Strike,
-  Sub,
-  Super,
-  Nosupersub,
-  Up,
-  Dn,
-  Plain,
-  Pard,
-  Par,
-  Line,
-  Tab,
   Char,  // a named character (KwInfo::ch)
-  Ql,
-  Qr,
-  Qc,
-  Qj,
-  Li,
-  Ri,
-  Fi,
-  Sb,
-  Sa,
-  U,
-  Uc,
-  Family,
-  Fcharset,
-  Fprq,
-  Red,
-  Green,
-  Blue,
-  Pn,
-  PnBullet,
-  PnNumbered,
-  Listtext,
-  Listtable,
-  List,
-  Listlevel,
-  Levelnfc,
-  Listid,
-  Listoverridetable,
-  Listoverride,
-  Ls,
-  Ilvl,
-  Hidden,
-  Footnote,
-  Chftn,
-  SkipDest,
+#define RTF_WORDS(kind, ...) kind,
+#define RTF_CHAR(word, ch)
+#include "richtext/RtfControlWords.def"
+#undef RTF_WORDS
+#undef RTF_CHAR
 };
 
 struct KwInfo {
@@ -137,98 +87,12 @@ class KeywordTable {
 const KeywordTable& Keywords() {
   static const KeywordTable table = [] {
     KeywordTable t;
-    auto add = [&t](std::string_view w, Kw k, char32_t ch = 0) { t.Add(w, KwInfo{k, ch}); };
-    add("ansicpg", Kw::Ansicpg);
-    add("deff", Kw::Deff);
-    add("fonttbl", Kw::Fonttbl);
-    add("colortbl", Kw::Colortbl);
-    add("f", Kw::F);
-    add("fs", Kw::Fs);
-    add("cf", Kw::Cf);
-    add("b", Kw::B);
-    add("i", Kw::I);
-    for (std::string_view w : {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth",
-                               "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw",
-                               "ulwave"})
-      add(w, Kw::Ul);
-    add("ulnone", Kw::Ulnone);
-    add("strike", Kw::Strike);
-    add("strikedl", Kw::Strike);
-    add("sub", Kw::Sub);
-    add("super", Kw::Super);
-    add("nosupersub", Kw::Nosupersub);
-    add("up", Kw::Up);
-    add("dn", Kw::Dn);
-    add("plain", Kw::Plain);
-    add("pard", Kw::Pard);
-    add("par", Kw::Par);
-      add("page", Kw::Par);
-    add("sect", Kw::Par);
-    add("row", Kw::Par);
-    add("line", Kw::Line);
-    add("tab", Kw::Tab);
-    add("cell", Kw::Tab);
-    add("emdash", Kw::Char, 0x2014);
-    add("endash", Kw::Char, 0x2013);
-    add("emspace", Kw::Char, 0x2003);
-    add("enspace", Kw::Char, 0x2002);
-    add("qmspace", Kw::Char, 0x2005);
-    add("bullet", Kw::Char, 0x2022);
-    add("lquote", Kw::Char, 0x2018);
-    add("rquote", Kw::Char, 0x2019);
-    add("ldblquote", Kw::Char, 0x201C);
-    add("rdblquote", Kw::Char, 0x201D);
-    add("zwj", Kw::Char, 0x200D);
-    add("zwnj", Kw::Char, 0x200C);
-    add("ltrmark", Kw::Char, 0x200E);
-    add("rtlmark", Kw::Char, 0x200F);
-    add("ql", Kw::Ql);
-    add("qr", Kw::Qr);
-    add("qc", Kw::Qc);
-    add("qj", Kw::Qj);
-    add("qd", Kw::Qj);
-    add("li", Kw::Li);
-    add("ri", Kw::Ri);
-    add("fi", Kw::Fi);
-    add("sb", Kw::Sb);
-    add("sa", Kw::Sa);
-    add("u", Kw::U);
-    add("uc", Kw::Uc);
-    for (std::string_view w : {"fnil", "froman", "fswiss", "fmodern", "fscript", "fdecor", "ftech", "fbidi"})
-      add(w, Kw::Family);
-    add("fcharset", Kw::Fcharset);
-    add("fprq", Kw::Fprq);
-    add("red", Kw::Red);
-    add("green", Kw::Green);
-    add("blue", Kw::Blue);
-    add("pn", Kw::Pn);
-    add("pnlvlblt", Kw::PnBullet);
-    add("pnlvlbody", Kw::PnNumbered);
-    add("pnlvlcont", Kw::PnNumbered);
-    add("pnlvl", Kw::PnNumbered);
-    add("listtext", Kw::Listtext);
-    add("listtable", Kw::Listtable);
-    add("list", Kw::List);
-    add("listlevel", Kw::Listlevel);
-    add("levelnfc", Kw::Levelnfc);
-    add("levelnfcn", Kw::Levelnfc);
-    add("listid", Kw::Listid);
-    add("listoverridetable", Kw::Listoverridetable);
-    add("listoverride", Kw::Listoverride);
-    add("ls", Kw::Ls);
-    add("ilvl", Kw::Ilvl);
-    add("v", Kw::Hidden);
-    add("footnote", Kw::Footnote);
-    add("chftn", Kw::Chftn);
-    for (std::string_view w :
-         {"pict", "object", "fldinst", "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer",
-          "footerl", "footerr", "footerf", "pntext", "pntxta", "pntxtb", "xe", "tc", "txe", "rxe",
-          "bkmkstart", "bkmkend", "filetbl", "revtbl", "rsidtbl", "themedata", "colorschememapping", "datastore",
-          "latentstyles", "generator", "nonshppict", "shpinst", "shprslt", "pgdsctbl", "template", "userprops",
-          "docvar", "xmlnstbl", "listpicture", "leveltext", "levelnumbers", "annotation", "atnid", "atnauthor",
-          "atrfstart", "atrfend", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "ftncn", "aftncn", "do", "falt",
-          "panose", "fname", "objdata", "private"})
-      add(w, Kw::SkipDest);
+#define RTF_WORDS(kind, ...) \
+  for (std::string_view w : {__VA_ARGS__}) t.Add(w, KwInfo{Kw::kind, 0});
+#define RTF_CHAR(word, ch) t.Add(word, KwInfo{Kw::Char, ch});
+#include "richtext/RtfControlWords.def"
+#undef RTF_WORDS
+#undef RTF_CHAR
     return t;
   }();
   return table;
@@ -285,7 +149,17 @@ class Reader {
     return IsParagraphDest(d) || d == Dest::ListText;
   }
 
+  // A control word, handed to the handler of the current destination.
   void OnControlWord(const Token& t);
+  // Words that open or skip a destination or set a document property; false for any other word.
+  bool OnDestinationWord(const Token& t, Kw kw);
+  void OnFontTableWord(const Token& t, Kw kw);
+  void OnColorTableWord(const Token& t, Kw kw);
+  void OnPnWord(Kw kw);
+  void OnListTableWord(const Token& t, Kw kw);
+  void OnListOverrideWord(const Token& t, Kw kw);
+  // Text, character and paragraph formatting in the body, a footnote or a \listtext.
+  void OnBodyWord(const Token& t, const KwInfo& info);
   void OnText(std::string_view text);
   void OnByte(unsigned char b);
   void OnGroupEnd();
@@ -481,155 +355,178 @@ void Reader::OnControlWord(const Token& t) {
     }
   }
   if (info.kw != Kw::U && info.kw != Kw::Unknown) m_pendingLead = 0;
+  if (info.kw == Kw::Unknown || OnDestinationWord(t, info.kw)) return;
 
+  switch (st.dest) {
+    case Dest::FontTable: OnFontTableWord(t, info.kw); return;
+    case Dest::ColorTable: OnColorTableWord(t, info.kw); return;
+    case Dest::Pn: OnPnWord(info.kw); return;
+    case Dest::ListTable:
+    case Dest::List:
+    case Dest::ListLevel: OnListTableWord(t, info.kw); return;
+    case Dest::ListOverrideTable:
+    case Dest::ListOverride: OnListOverrideWord(t, info.kw); return;
+    case Dest::Body:
+    case Dest::Footnote:
+    case Dest::ListText: OnBodyWord(t, info); return;
+  }
+}
+
+bool Reader::OnDestinationWord(const Token& t, Kw kw) {
+  GroupState& st = Top();
   const int p = t.param;
-  const bool on = !t.hasParam || p != 0;
   const Dest dest = st.dest;
-  const bool body = IsParagraphDest(dest) || dest == Dest::ListText;
   // Destinations open only in a group of their own inside the document's group.
   const bool nested = m_stack.size() > 2;
-
-  switch (info.kw) {
-    case Kw::Unknown:
-      return;
+  switch (kw) {
     case Kw::SkipDest:
       if (nested) SkipCurrentGroup();
-      return;
+      return true;
     case Kw::Ansicpg:
       if (t.hasParam && p > 0) m_ansiCp = p;
       m_cacheCpValid = false;
-      return;
+      return true;
     case Kw::Deff:
       if (t.hasParam) m_deff = p;
       InvalidateCache();
       m_cacheCpValid = false;
-      return;
+      return true;
     case Kw::Fonttbl:
       if (nested) st.dest = Dest::FontTable;
-      return;
+      return true;
     case Kw::Colortbl:
       if (nested) st.dest = Dest::ColorTable;
       m_colorHasComponent = false;
       m_color = Color{};
-      return;
+      return true;
     case Kw::Listtable:
       if (nested) st.dest = Dest::ListTable;
-      return;
+      return true;
     case Kw::Listoverridetable:
       if (nested) st.dest = Dest::ListOverrideTable;
-      return;
+      return true;
     case Kw::Listtext:
       if (IsParagraphDest(dest) && nested) {
         st.dest = Dest::ListText;
         m_listText.clear();
         m_listTextPending = false;
       }
-      return;
+      return true;
     case Kw::Pn:
       if (IsParagraphDest(dest) && nested) {
         st.dest = Dest::Pn;
         st.pnBullet = false;
       }
-      return;
+      return true;
     case Kw::Footnote:
       // A footnote inside a footnote, or outside the text, is skipped.
-      if (!nested) return;
+      if (!nested) return true;
       if (dest == Dest::Body)
         StartFootnote();
       else
         SkipCurrentGroup();
-      return;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Reader::OnFontTableWord(const Token& t, Kw kw) {
+  GroupState& st = Top();
+  const int p = t.param;
+  switch (kw) {
+    case Kw::F: StartFontEntry(t.hasParam ? p : 0); break;
+    case Kw::Family: if (m_fontOpen) m_font.family = std::string(t.text); break;
+    case Kw::Fcharset:
+      if (m_fontOpen) {
+        m_font.charset = t.hasParam ? p : 0;
+        m_fontHasCharset = true;
+      }
+      break;
+    case Kw::Fprq: if (m_fontOpen) m_font.pitch = !t.hasParam ? 0 : (p < 0 ? -1 : p); break;
+    case Kw::U:
+      if (m_fontOpen && t.hasParam) {
+        char32_t cp = 0;
+        if (TakeUnicode(p, cp) && cp >= 0x20 && cp != 0x7F) str::AppendUtf8(m_fontName, XmlSafeChar(cp));
+        m_ucSkip = st.uc;
+      }
+      break;
+    case Kw::Uc: st.uc = t.hasParam && p > 0 ? p : 0; break;
+    default: break;
+  }
+}
+
+void Reader::OnColorTableWord(const Token& t, Kw kw) {
+  const int p = t.param;
+  switch (kw) {
+    case Kw::Red: m_color.red = std::clamp(p, 0, 255); m_colorHasComponent = true; break;
+    case Kw::Green: m_color.green = std::clamp(p, 0, 255); m_colorHasComponent = true; break;
+    case Kw::Blue: m_color.blue = std::clamp(p, 0, 255); m_colorHasComponent = true; break;
+    default: break;
+  }
+}
+
+void Reader::OnPnWord(Kw kw) {
+  GroupState& st = Top();
+  if (kw == Kw::PnBullet) st.pnBullet = true;
+  if (kw == Kw::PnNumbered) st.pnBullet = false;
+}
+
+void Reader::OnListTableWord(const Token& t, Kw kw) {
+  GroupState& st = Top();
+  const int p = t.param;
+  const Dest dest = st.dest;
+  switch (kw) {
+    case Kw::List:
+      st.dest = Dest::List;
+      m_lists.emplace_back();
+      break;
+    case Kw::Listlevel:
+      if (!m_lists.empty()) {
+        st.dest = Dest::ListLevel;
+        if (m_lists.back().levelFormats.size() < kMaxListLevels) m_lists.back().levelFormats.push_back(0);
+      }
+      break;
+    case Kw::Levelnfc:
+      if (dest == Dest::ListLevel && !m_lists.empty() && !m_lists.back().levelFormats.empty())
+        m_lists.back().levelFormats.back() = p;
+      break;
+    case Kw::Listid:
+      if (dest == Dest::List && !m_lists.empty()) {
+        m_lists.back().id = p;
+        m_listById.emplace(p, m_lists.size() - 1);
+      }
+      break;
     default:
       break;
   }
+}
 
-  switch (dest) {
-    case Dest::FontTable:
-      switch (info.kw) {
-        case Kw::F: StartFontEntry(t.hasParam ? p : 0); break;
-        case Kw::Family: if (m_fontOpen) m_font.family = std::string(t.text); break;
-        case Kw::Fcharset:
-          if (m_fontOpen) {
-            m_font.charset = t.hasParam ? p : 0;
-            m_fontHasCharset = true;
-          }
-          break;
-        case Kw::Fprq: if (m_fontOpen) m_font.pitch = !t.hasParam ? 0 : (p < 0 ? -1 : p); break;
-        case Kw::U:
-          if (m_fontOpen && t.hasParam) {
-            char32_t cp = 0;
-            if (TakeUnicode(p, cp) && cp >= 0x20 && cp != 0x7F) str::AppendUtf8(m_fontName, XmlSafeChar(cp));
-            m_ucSkip = st.uc;
-          }
-          break;
-        case Kw::Uc: st.uc = t.hasParam && p > 0 ? p : 0; break;
-        default: break;
-      }
-      return;
-    case Dest::ColorTable:
-      switch (info.kw) {
-        case Kw::Red: m_color.red = std::clamp(p, 0, 255); m_colorHasComponent = true; break;
-        case Kw::Green: m_color.green = std::clamp(p, 0, 255); m_colorHasComponent = true; break;
-        case Kw::Blue: m_color.blue = std::clamp(p, 0, 255); m_colorHasComponent = true; break;
-        default: break;
-      }
-      return;
-    case Dest::Pn:
-      if (info.kw == Kw::PnBullet) st.pnBullet = true;
-      if (info.kw == Kw::PnNumbered) st.pnBullet = false;
-      return;
-    case Dest::ListTable:
-    case Dest::List:
-    case Dest::ListLevel:
-      switch (info.kw) {
-        case Kw::List:
-          st.dest = Dest::List;
-          m_lists.emplace_back();
-          break;
-        case Kw::Listlevel:
-          if (!m_lists.empty()) {
-            st.dest = Dest::ListLevel;
-            if (m_lists.back().levelFormats.size() < kMaxListLevels) m_lists.back().levelFormats.push_back(0);
-          }
-          break;
-        case Kw::Levelnfc:
-          if (dest == Dest::ListLevel && !m_lists.empty() && !m_lists.back().levelFormats.empty())
-            m_lists.back().levelFormats.back() = p;
-          break;
-        case Kw::Listid:
-          if (dest == Dest::List && !m_lists.empty()) {
-            m_lists.back().id = p;
-            m_listById.emplace(p, m_lists.size() - 1);
-          }
-          break;
-        default:
-          break;
-      }
-      return;
-    case Dest::ListOverrideTable:
-    case Dest::ListOverride:
-      switch (info.kw) {
-        case Kw::Listoverride:
-          st.dest = Dest::ListOverride;
-          m_overrides.emplace_back(0, 0);
-          break;
-        case Kw::Listid:
-          if (dest == Dest::ListOverride && !m_overrides.empty()) m_overrides.back().second = p;
-          break;
-        case Kw::Ls:
-          if (dest == Dest::ListOverride && !m_overrides.empty()) m_overrides.back().first = p;
-          break;
-        default:
-          break;
-      }
-      return;
-    case Dest::Body:
-    case Dest::Footnote:
-    case Dest::ListText:
+void Reader::OnListOverrideWord(const Token& t, Kw kw) {
+  GroupState& st = Top();
+  const int p = t.param;
+  const Dest dest = st.dest;
+  switch (kw) {
+    case Kw::Listoverride:
+      st.dest = Dest::ListOverride;
+      m_overrides.emplace_back(0, 0);
+      break;
+    case Kw::Listid:
+      if (dest == Dest::ListOverride && !m_overrides.empty()) m_overrides.back().second = p;
+      break;
+    case Kw::Ls:
+      if (dest == Dest::ListOverride && !m_overrides.empty()) m_overrides.back().first = p;
+      break;
+    default:
       break;
   }
-  if (!body) return;
+}
 
+void Reader::OnBodyWord(const Token& t, const KwInfo& info) {
+  GroupState& st = Top();
+  const int p = t.param;
+  const bool on = !t.hasParam || p != 0;
+  const Dest dest = st.dest;
   ReadCharFormat& cf = st.cf;
   ParaFormat& pf = st.pf;
   switch (info.kw) {

@@ -280,4 +280,18 @@ std::string EscapeText(std::string_view utf8) {
   return s;
 }
 
+std::string PlainTextAsRtfBody(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i <= text.size()) {
+    std::size_t j = text.find_first_of("\r\n", i);
+    if (j == std::string_view::npos) j = text.size();
+    out += EscapeText(text.substr(i, j - i));
+    if (j >= text.size()) break;
+    out += "\\par ";
+    i = j + ((text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n') ? 2 : 1);
+  }
+  return out;
+}
+
 }  // namespace rtf

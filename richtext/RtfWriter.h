@@ -9,10 +9,15 @@
 
 namespace rtf {
 
-// The opening used wherever the program makes rich text from nothing or from plain text.
+// The opening used wherever the program makes rich text from nothing or from plain text; Tahoma
+// is its font 0. The one spelling of the default header: every other name for it refers here.
 inline constexpr std::string_view kDefaultRtfHeader =
     "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}"
     "\\viewkind4\\uc1\\pard\\f0\\fs17";
+
+// The default header up to its font table: "{\rtf1\ansi\ansicpg1252\deff0\deflang1033".
+inline constexpr std::string_view kDefaultRtfOpening =
+    kDefaultRtfHeader.substr(0, kDefaultRtfHeader.find("{\\fonttbl"));
 
 // Writes a document:
 //   {\rtf1\ansi\ansicpg1252\deff0\deflang1033{\fonttbl{\f0\fnil\fcharset0 Tahoma;}...}\r\n
@@ -39,5 +44,9 @@ std::string Write(const Document& doc);
 // as \'hh or \uN?, other control characters dropped. A caller that writes it after a control word
 // puts the delimiting space in between itself.
 std::string EscapeText(std::string_view utf8);
+
+// Plain text as RTF body text: each line escaped as EscapeText, each line end ("\r\n", "\r" or "\n")
+// written as "\par ". No header and no closing brace.
+std::string PlainTextAsRtfBody(std::string_view text);
 
 }  // namespace rtf

@@ -108,13 +108,75 @@ std::string MergeRTFFragments(const std::vector<std::string>& fragments) {
 }
 
 std::string MakeQandAAnswers(const std::vector<std::string>& answers) {
-  std::string out(kDefaultRTFHeader);
+  std::string out(rtf::kDefaultRtfHeader);
   for (const std::string& answer : answers) {
     if (answer.empty()) continue;
     out += "\\plain <A>\\f0\\fs17 ";
     out += rtf::EscapeText(answer);
     out += "\\par";
   }
+  out += '}';
+  return out;
+}
+
+std::string MergeTaggedAnswers(const std::vector<TaggedFragment>& fragments) {
+  std::vector<std::string> tagged;
+  for (const TaggedFragment& f : fragments) {
+    // An empty answer adds nothing to the merged document.
+    if (!f.rtf.empty()) tagged.push_back(InsertTagAfterPard(f.rtf, f.tag));
+  }
+  return MergeRTFFragments(tagged);
+}
+
+std::vector<long long> FindAnswerTags(std::string_view body, int maxCount, bool acceptMatch) {
+  std::vector<long long> tags;
+  if (maxCount < 1) return tags;
+  long long pos = FindAnswerTag(body, 0, acceptMatch);
+  while (pos >= 0 && static_cast<int>(tags.size()) < maxCount) {
+    tags.push_back(pos);
+    pos = FindAnswerTag(body, pos, acceptMatch);
+  }
+  return tags;
+}
+
+std::string TrailingFontTags(std::string_view text, bool bRTF) {
+  if (!bRTF) return {};
+  return TrailingFontTags(text);
+}
+
+namespace {
+
+// True when text ends with the control word (such as "\plain") itself, not with escaped text.
+bool EndsWithControlWord(std::string_view text, std::string_view word) {
+  if (!str::EndsWith(text, word)) return false;
+  std::size_t slashes = 0;
+  for (std::size_t i = text.size() - word.size(); i > 0 && text[i - 1] == '\\'; --i) ++slashes;
+  return slashes % 2 == 0;
+}
+
+// The piece without the "\plain" and "\pard" at its end: the reset and the paragraph start that
+// the merge puts in front of the next answer, which belong to no text of this one.
+std::string WithoutTrailingResets(std::string text) {
+  for (;;) {
+    text = str::TrimWhitespace(text);
+    if (EndsWithControlWord(text, "\\plain"))
+      text.resize(text.size() - 6);
+    else if (EndsWithControlWord(text, "\\pard"))
+      text.resize(text.size() - 5);
+    else
+      return text;
+  }
+}
+
+}  // namespace
+
+std::string MakeItemRTF(std::string_view header, std::string_view fontTags, std::string_view piece, bool bRTF) {
+  const std::string trimmed = str::TrimWhitespace(piece);
+  if (bRTF) return MakeAnswerRTF(header, fontTags, WithoutTrailingResets(trimmed));
+  std::string out(header);
+  out += fontTags;
+  out += ' ';
+  out += rtf::PlainTextAsRtfBody(trimmed);
   out += '}';
   return out;
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "richtext/RtfWriter.h"
+
 namespace tagged {
 
 inline constexpr std::string_view kQuiz = "<Quiz>";
@@ -29,10 +31,8 @@ inline constexpr std::string_view kMatchItem = "<M>";
 // "<Q>", "<A>", "<C>" and "<M>" are all this long.
 inline constexpr long long kShortTagLength = 3;
 
-// The opening of rich text made from nothing or from plain text; Tahoma is its font 0.
-inline constexpr std::string_view kDefaultRTFHeader =
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}"
-    "\\viewkind4\\uc1\\pard\\f0\\fs17";
+// The opening of rich text made from nothing or from plain text (rtf::kDefaultRtfHeader).
+inline constexpr std::string_view kDefaultRTFHeader = rtf::kDefaultRtfHeader;
 
 // --- searching ---
 
@@ -81,5 +81,32 @@ std::string MergeRTFFragments(const std::vector<std::string>& fragments);
 // The Question and Answer form: the default header, for each non-empty answer
 // "\plain <A>\f0\fs17 ", the answer (UTF-8 plain text) escaped as RTF text, "\par", then "}".
 std::string MakeQandAAnswers(const std::vector<std::string>& answers);
+
+// --- answers of the question types ---
+
+// One answer of the tagged form: its RTF and the tag ("<A>", "<C>", "<M>") it is written with.
+struct TaggedFragment {
+  std::string rtf;
+  std::string_view tag;
+};
+
+// The tagged RTF of a question's answers: each non-empty answer through InsertTagAfterPard with
+// its tag, and the tagged answers merged in order (MergeRTFFragments). Empty answers add nothing;
+// when every answer is empty the result is "".
+std::string MergeTaggedAnswers(const std::vector<TaggedFragment>& fragments);
+
+// Positions of up to maxCount answer tags in the body: the first "<A>"/"<C>" (and "<M>" when
+// acceptMatch) after position 0, then each next one after the one before (FindAnswerTag). Stops
+// at the first tag not found, so the result may be shorter than maxCount.
+std::vector<long long> FindAnswerTags(std::string_view body, int maxCount, bool acceptMatch);
+
+// TrailingFontTags of RTF text; plain text (bRTF false) has none and gives "".
+std::string TrailingFontTags(std::string_view text, bool bRTF);
+
+// The RTF of an item read from a piece of tagged text: header, font tags, a space when the piece
+// does not start with a backslash, the trimmed piece (its "<" and ">" kept as they are) and "}".
+// A "\plain" or "\pard" at the end of an RTF piece (what the merge puts between answers) is
+// dropped. A piece of plain text (bRTF false) is written as RTF text (rtf::PlainTextAsRtfBody).
+std::string MakeItemRTF(std::string_view header, std::string_view fontTags, std::string_view piece, bool bRTF);
 
 }  // namespace tagged

@@ -20,13 +20,19 @@ class CLockFile {
   CLockFile(const CLockFile&) = delete;
   CLockFile& operator=(const CLockFile&) = delete;
 
+  // The suffix that makes a lock-file name of a quiz path ("~" by default); an empty one is refused.
   virtual void SetLockSuffix(const std::string& csSuffix);
 
   // Every operation below takes the quiz path or its lock-file name.
+  // Writes the current time into the lock file, creating it when missing; false on an empty path or failure.
   bool LockFile(const std::string& csPath);
+  // Removes the lock file when it can be opened and is lock-shaped; anything else stays in place.
   void UnlockFile(const std::string& csPath);
+  // True when the lock file holds a time that has not expired (IsExpired).
   bool IsFileLocked(const std::string& csPath);
+  // The timer's refresh: a missing lock is created, a live one gets the current time, an expired one is taken over.
   void UpdateLock(const std::string& csPath);
+  // Removes the lock file without opening it first, when it is lock-shaped; a missing one is no error.
   void RemoveLockFile(const std::string& csPath);
   // The time held by the lock file; 0 when there is none or it cannot be read. Never creates a file.
   LockTime GetLockTime(const std::string& csPath);
@@ -45,7 +51,9 @@ class CLockFile {
   void GetLockFileName(std::string& csPath) const;
 
  protected:
+  // Writes time as 4 bytes little-endian at offset 0; false for a time outside 32 bits or a file longer than a lock.
   virtual bool WriteTimeToArchive(int fd, LockTime time);
+  // Reads the 4-byte time; an empty file gives time 0 and true, a shorter one false.
   virtual bool ReadTimeFromArchive(int fd, LockTime& time);
   // Opens with O_NOFOLLOW | O_CLOEXEC added to flags. With O_CREAT in flags a missing file is created
   // on a second try with O_EXCL; without it a missing file stays missing.

@@ -34,7 +34,9 @@ class CRecentFileList {
   // order. True when one was removed.
   bool Prune();
 
+  // The most entries the list keeps.
   int GetSize() const { return m_nSize; }
+  // The entries, most recent first.
   const std::vector<std::string>& GetEntries() const { return m_entries; }
 
  private:

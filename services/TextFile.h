@@ -17,9 +17,11 @@ class CTextFile {
   CTextFile(const CTextFile&) = delete;
   CTextFile& operator=(const CTextFile&) = delete;
 
+  // True while a file is open.
   virtual bool IsOpen() const;
   // Closes the file; fclose's result (non-zero when buffered data could not be written), 0 when none was open.
   virtual int Close();
+  // The encoding of the open file (ENCODING_ above).
   int GetEncoding() const { return m_iEncoding; }
 
  protected:

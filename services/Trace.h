@@ -21,9 +21,11 @@ constexpr std::uint32_t TRACE_EVENT_ERROR = 0xC0020003;
 namespace trace_detail {
 // Formats a printf-style text; a bad format or argument never throws, the raw format is used instead.
 std::string FormatPrintf(std::string_view format, fmt::printf_args args);
+// The untemplated bodies of TraceMessage and ReportTraceEvent below.
 void TraceFormatted(const char* file, int line, int level, bool bEventLog, std::string_view trimmedFormat,
                     fmt::printf_args args);
 void ReportFormatted(std::uint32_t eventId, std::string_view format, fmt::printf_args args);
+// The format without its trailing CRs and LFs.
 std::string_view TrimLineEnds(std::string_view format);
 
 // The text with its control characters written out: CR, LF and tab as \r, \n and \t, the other

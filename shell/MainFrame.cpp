@@ -16,6 +16,7 @@
 #include "resources/ResourceRegistry.h"
 #include "services/StringTable.h"
 #include "services/Trace.h"
+#include "shell/ColorMenu.h"
 #include "shell/FrameLogic.h"
 #include "shell/ShellDialogs.h"
 #include "shell/StyleBar.h"
@@ -88,7 +89,8 @@ CMainFrame::CMainFrame(CPellowenDoc& doc, FrameViewFactories factories, CHelpLau
       m_help(help),
       m_wLanguage(wLanguage),
       m_csAppName(csAppName),
-      m_indicatorTimer(this) {
+      m_indicatorTimer(this),
+      m_fnColorMenu(&PopupColorMenu) {
   g_pMainFrame = this;
 }
 

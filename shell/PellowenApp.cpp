@@ -4,6 +4,7 @@
 
 #include "platform/crash/CrashHandler.h"
 #include "platform/wx/CommandRouter.h"
+#include "resources/AboutTemplates.h"
 #include "resources/LanguagePack.h"
 #include "resources/MainFrameTables.h"
 #include "services/DirectoryHelper.h"
@@ -12,7 +13,9 @@
 #include "services/ResourcePaths.h"
 #include "services/StringTable.h"
 #include "services/Trace.h"
+#include "shell/AboutSheet.h"
 #include "shell/ShellDialogs.h"
+#include "shell/WebHelp.h"
 #include "shell/ShellPrompts.h"
 
 using namespace res;
@@ -81,6 +84,7 @@ bool CPellowenApp::InitInstance(const std::vector<std::string>& args) {
     TRACE(TRACE_ERROR, "CPellowenApp::InitInstance() - the main frame's tables were refused\n");
   if (!shell::RegisterShellDialogResources())
     TRACE(TRACE_ERROR, "CPellowenApp::InitInstance() - the shell dialogs' tables were refused\n");
+  if (!RegisterAboutResources()) TRACE(TRACE_ERROR, "CPellowenApp::InitInstance() - the About pages were refused\n");
 
   // 10. The clipboard formats.
   m_cfQuestion = wxDataFormat(wxString::FromUTF8(kQuestionFormatName));
@@ -95,7 +99,10 @@ bool CPellowenApp::InitInstance(const std::vector<std::string>& args) {
     m_pOwnPrompts = std::make_unique<shell::CShellPrompts>();
     m_pPrompts = m_pOwnPrompts.get();
   }
-  if (!m_pHelp) m_pHelp = &m_traceHelp;
+  if (!m_pHelp) {
+    m_pWebHelp = std::make_unique<CWebHelpLauncher>(m_opener, m_csAppFolder);
+    m_pHelp = m_pWebHelp.get();
+  }
   m_pDocument = std::make_unique<CPellowenDoc>(true);
   m_pDocument->SetPrompts(m_pPrompts);
   m_pDocument->SetRecentFileHandler([this](const std::string& csPath) {
@@ -144,6 +151,8 @@ int CPellowenApp::ExitInstance() {
   m_pDocument.reset();
   if (m_pOwnPrompts && m_pPrompts == m_pOwnPrompts.get()) m_pPrompts = nullptr;
   m_pOwnPrompts.reset();
+  if (m_pWebHelp && m_pHelp == m_pWebHelp.get()) m_pHelp = nullptr;
+  m_pWebHelp.reset();
   return 0;
 }
 
@@ -209,7 +218,13 @@ void CPellowenApp::OnAppAbout() {
   request.csDescription1 = cs105 + "\n" + cs108;
   request.csLicenseFile = GetLicenseFilePath(m_wLanguageID, m_csAppFolder);
   TRACE(TRACE_INFO, "CPellowenApp::OnAppAbout() - %s\n", request.csCaption);
-  if (m_fnAbout) m_fnAbout(request);
+  if (m_fnAbout) {
+    m_fnAbout(request);
+    return;
+  }
+  AboutSheetArgs args{request.csCaption,     request.csTitle,       request.csDescription1,
+                      request.csDescription2, request.csLicenseFile, m_csAppFolder};
+  RunAboutSheet(m_pMainFrame.get(), args, &m_opener);
 }
 
 std::vector<std::string> CPellowenApp::OnUpdateRecentFileMenu() {

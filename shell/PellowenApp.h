@@ -14,6 +14,7 @@
 
 #include "services/RecentFileList.h"
 #include "shell/FrameView.h"
+#include "shell/DesktopOpener.h"
 #include "shell/HelpLauncher.h"
 #include "shell/MainFrame.h"
 #include "shell/PellowenDoc.h"
@@ -22,7 +23,7 @@ namespace shell {
 class CShellPrompts;
 }
 
-// The texts the About box gets (the box itself is built elsewhere).
+// The texts the About box gets.
 struct AboutRequest {
   std::string csCaption;
   std::string csTitle;
@@ -56,6 +57,7 @@ class CPellowenApp : public wxApp {
   void SetViewFactories(FrameViewFactories factories) { m_factories = std::move(factories); }
   void SetPrompts(CDocumentPrompts* pPrompts) { m_pPrompts = pPrompts; }
   void SetHelpLauncher(CHelpLauncher* pHelp) { m_pHelp = pHelp; }
+  // Replaces the About sheet (tests look at the texts instead).
   void SetAboutHandler(std::function<void(const AboutRequest&)> fn) { m_fnAbout = std::move(fn); }
   void SetFileChooser(FileChooser fn) { m_fnChooseFile = std::move(fn); }
 
@@ -99,7 +101,8 @@ class CPellowenApp : public wxApp {
   CDocumentPrompts* m_pPrompts = nullptr;
   std::unique_ptr<shell::CShellPrompts> m_pOwnPrompts;
   CHelpLauncher* m_pHelp = nullptr;
-  CTraceHelpLauncher m_traceHelp;
+  CXdgOpener m_opener;
+  std::unique_ptr<CHelpLauncher> m_pWebHelp;
   std::function<void(const AboutRequest&)> m_fnAbout;
   FileChooser m_fnChooseFile;
 };

@@ -9,6 +9,7 @@
 #include "quizdoc/QuizDocumentXML.h"
 #include "quizdoc/TaggedImport.h"
 #include "richtext/IFSRTFXMLConverter.h"
+#include "richtext/RtfWriter.h"
 #include "richtext/TaggedText.h"
 #include "services/StrUtil.h"
 #include "services/StringTable.h"
@@ -55,10 +56,10 @@ std::unique_ptr<CQuestionBase> ReadQuestionXML(const std::string& csXML, const c
 // (RTF without one is first rewritten in the program's own form, plain text put in the default
 // header), then the document's closing brace cut with whatever line ends follow it.
 std::string OpenTaggedQuestion(const std::string& csText) {
-  if (csText.empty()) return std::string(tagged::kDefaultRTFHeader) + " <Q>";
+  if (csText.empty()) return std::string(rtf::kDefaultRtfHeader) + " <Q>";
   std::string text = tagged::InsertTagAfterPard(csText, "<Q>");
   const std::size_t last = text.find_last_not_of(std::string_view(" \t\r\n\0", 5));
-  if (last == std::string::npos) return std::string(tagged::kDefaultRTFHeader) + " <Q>";
+  if (last == std::string::npos) return std::string(rtf::kDefaultRtfHeader) + " <Q>";
   text.resize(last + 1);
   if (text.back() == '}') text.pop_back();
   return text;

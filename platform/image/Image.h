@@ -68,6 +68,7 @@ class Image {
   // A w x h image with every pixel transparent black.
   Status CreateBlank(unsigned width, unsigned height);
 
+  // True when no image is held; its size in pixels (0 when empty).
   bool IsEmpty() const;
   unsigned Width() const;
   unsigned Height() const;

@@ -20,6 +20,7 @@ void Flush();
 // Test seams: when set, messages and events go to these instead of the file and syslog.
 using DeliverFn = std::function<void(std::string_view file, int line, int level, std::string_view message)>;
 using EventFn = std::function<void(int eventType, unsigned eventId, std::string_view message)>;
+// An empty function restores the file and syslog.
 void SetDeliverHook(DeliverFn fn);
 void SetEventHook(EventFn fn);
 

@@ -54,11 +54,14 @@ class Node {
   Node() = default;
   explicit Node(_xmlNode* n) : m_node(n) {}
 
+  // True for a null handle; operator bool the opposite.
   bool IsNull() const { return m_node == nullptr; }
   explicit operator bool() const { return m_node != nullptr; }
+  // The libxml2 node (nullptr for a null handle), for the layer's own code.
   _xmlNode* Raw() const { return m_node; }
   bool operator==(const Node& o) const { return m_node == o.m_node; }
 
+  // Element, attribute, text, CDATA, PI, comment or document.
   NodeType GetNodeType() const;
   // Element and PI: its name; text "#text", comment "#comment", CDATA "#cdata-section".
   std::string NodeName() const;
@@ -68,10 +71,13 @@ class Node {
   // leaves the element without children. Characters XML cannot hold become U+FFFD (ToXmlText).
   void SetText(std::string_view text);
 
+  // The children in document order (a snapshot) and whether there are any.
   NodeList ChildNodes() const;
   bool HasChildNodes() const;
+  // The neighbours in the tree of every node kind; a null Node where there is none.
   Node FirstChild() const;
   Node LastChild() const;
+  // The last child that is an element; a null Node when there is none.
   Node LastElementChild() const;
   Node ParentNode() const;
   Node NextSibling() const;
@@ -86,10 +92,12 @@ class Node {
   // A copy owned by the same document, not attached anywhere.
   Node CloneNode(bool deep) const;
 
+  // The attribute's value; nullopt when the element has no such attribute.
   std::optional<std::string> GetAttribute(std::string_view name) const;
   // The value's characters that XML cannot hold become U+FFFD (ToXmlText).
   void SetAttribute(std::string_view name, std::string_view value);
   void SetAttribute(std::string_view name, long long value);  // decimal text
+  // Removes the attribute when present.
   void RemoveAttribute(std::string_view name);
   // Names of the element's attributes in order (namespace declarations excluded).
   std::vector<std::string> AttributeNames() const;
@@ -122,6 +130,7 @@ class NodeList {
  public:
   NodeList() = default;
   explicit NodeList(std::vector<Node> nodes) : m_nodes(std::move(nodes)) {}
+  // The number of nodes, and the node at index (0-based).
   long Length() const { return static_cast<long>(m_nodes.size()); }
   Node Item(long index) const;
   auto begin() const { return m_nodes.begin(); }
@@ -142,6 +151,7 @@ struct ParseResult {
 // An owning XML document. Nodes made by it (attached or not) are freed with it.
 class Document {
  public:
+  // A new empty document.
   static std::unique_ptr<Document> Create();
   ~Document();
   Document(const Document&) = delete;

@@ -33,6 +33,8 @@ class Utf16Decoder {
  public:
   explicit Utf16Decoder(bool bigEndian) : m_big(bigEndian) {}
 
+  // out = the UTF-8 of the next n bytes; an odd last byte or a high surrogate waits for the next
+  // chunk. False on a broken surrogate pair.
   bool Decode(const unsigned char* p, std::size_t n, std::string& out) {
     out.resize(n / 2 * 3 + 8);  // at most 3 bytes per unit, and one unit from the carried byte
     char* const begin = out.data();
@@ -79,6 +81,7 @@ class Utf16Decoder {
     return true;
   }
 
+  // True when nothing waits for a next chunk: the input ended on a whole character.
   bool Complete() const { return !m_hasOdd && m_high == 0; }
 
  private:

@@ -30,6 +30,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/xml/CanonicalPath.h"
 #include "platform/xml/XsltRichText.h"
 
 namespace xml::xslt {
@@ -56,22 +57,12 @@ std::string ExecutableFolder() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The canonical form of an existing path, or empty.
-std::string Canonical(const std::string& path) {
-  if (path.empty()) return {};
-  char* real = realpath(path.c_str(), nullptr);
-  if (real == nullptr) return {};
-  std::string out(real);
-  std::free(real);
-  return out;
-}
-
 // True when path (existing) lies inside one of the folders.
 bool InsideAny(const std::string& path, const std::vector<std::string>& folders) {
-  const std::string real = Canonical(path);
+  const std::string real = CanonicalPath(path);
   if (real.empty()) return false;
   for (const std::string& folder : folders) {
-    const std::string base = Canonical(folder);
+    const std::string base = CanonicalPath(folder);
     if (base.empty()) continue;
     const std::string prefix = base == "/" ? base : base + "/";
     if (real.compare(0, prefix.size(), prefix) == 0 && real.size() > prefix.size()) return true;

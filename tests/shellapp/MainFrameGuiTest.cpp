@@ -14,6 +14,7 @@
 #include "platform/wx/CommandRouter.h"
 #include "platform/wx/Events.h"
 #include "platform/wx/GuiTestSupport.h"
+#include "platform/xml/Xslt.h"
 #include "questions/QuestionEssay.h"
 #include "quizdoc/Quiz.h"
 #include "resources/LanguagePack.h"
@@ -23,6 +24,7 @@
 #include "services/ResourcePaths.h"
 #include "shell/InterimView.h"
 #include "shell/PellowenApp.h"
+#include "shell/QuizHTMLPreview.h"
 #include "shell/ShellDialogs.h"
 #include "shell/StyleBar.h"
 #include "shellgui/GTestModalHook.h"
@@ -555,4 +557,43 @@ TEST_F(ShellGui, ChangeLanguageShowsTheLanguageDialog) {
   // The preview has no such command.
   f->OnViewChange(ID_VIEW_PREVIEW);
   EXPECT_FALSE(wxr::GetCommandRouter().IsHandled(ID_CHANGE_LANGUAGE));
+}
+
+// The real preview in the frame: it disables New and Open while it is shown, and back again.
+TEST_F(ShellGui, ViewSwitchToThePreviewPage) {
+  App().SetViewFactories({Counting(ID_VIEW_EDIT), [](wxWindow* p, CPellowenDoc& d) -> CFrameView* {
+                            return new CQuizHTMLPreview(p, d);
+                          }});
+  xml::xslt::SetProgramFolder(MARNIK_PROGRAM_DIR);  // the page stylesheets
+  std::string path = WriteQuiz("Preview.vkt", "Preview Page", 2);
+  CMainFrame* f = Start({path});
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(wxr::GetCommandRouter().Execute(ID_VIEW_PREVIEW));
+  auto* preview = dynamic_cast<CQuizHTMLPreview*>(f->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_FALSE(Enabled(ID_FILE_NEW));
+  EXPECT_FALSE(Enabled(ID_FILE_OPEN));
+  // The first page starts the web processes.
+  EXPECT_TRUE(PumpUntil([&] { return preview->GetLoadCount() > 0; }, std::chrono::milliseconds(30000)));
+  EXPECT_FALSE(preview->IsShowingError());
+  f->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  PumpUntil([] { return false; }, std::chrono::milliseconds(500));  // the page's own drawing
+  Screenshot(f, "MainFrame_PreviewPage");
+  ASSERT_TRUE(wxr::GetCommandRouter().Execute(ID_VIEW_EDIT));
+  EXPECT_EQ(f->GetCurrentViewID(), ID_VIEW_EDIT);
+  EXPECT_TRUE(Enabled(ID_FILE_NEW));
+  EXPECT_TRUE(Enabled(ID_FILE_OPEN));
+  xml::xslt::SetProgramFolder("");
+}
+
+TEST_F(ShellGui, AboutCommandTexts) {
+  std::vector<AboutRequest> requests;
+  App().SetAboutHandler([&](const AboutRequest& r) { requests.push_back(r); });
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(wxr::GetCommandRouter().Execute(ID_APP_ABOUT));
+  App().SetAboutHandler(nullptr);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].csCaption, "About Lumivane(TM) 7.0 Marnik");
+  EXPECT_EQ(requests[0].csTitle, "Lumivane(TM) 7.0 Marnik");
+  EXPECT_EQ(requests[0].csLicenseFile, App().GetAppFolder() + "/license.txt");
 }
