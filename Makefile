@@ -45,8 +45,11 @@ test: build
 
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target marnik marnik_xslt
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then echo "make run: no display (DISPLAY is not set), the editor cannot start"; exit 0; fi
-	cd $(BUILD)/bin && ASAN_OPTIONS=detect_leaks=0 ./marnik $(if $(FILE),"$(abspath $(FILE))")
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: no display (DISPLAY is not set), the editor cannot start"; \
+	else \
+	  cd $(BUILD)/bin && ASAN_OPTIONS=detect_leaks=0 ./marnik $(if $(FILE),"$(abspath $(FILE))"); \
+	fi
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARNIK_FUZZ=ON
