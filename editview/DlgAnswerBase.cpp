@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/statbox.h>
 
+#include "editview/ForwardedPress.h"
 #include "editview/RichFieldFill.h"
 #include "platform/wx/CommandRouter.h"
 #include "platform/wx/Events.h"
@@ -355,17 +356,7 @@ void CDlgAnswerBase::FillPlainField(RichField* pField, const std::string& csText
 }
 
 void CDlgAnswerBase::ForwardPress(wxEventType type, int iCode, const wxPoint& screenPoint) {
-  wxWindow* pParent = GetParent();
-  if (pParent == nullptr) return;
-  auto* pEvent = new wxMouseEvent(type);
-  pEvent->SetId(iCode);
-  pEvent->SetEventObject(this);
-  pEvent->SetPosition(pParent->ScreenToClient(screenPoint));
-  if (type == wxEVT_LEFT_DOWN)
-    pEvent->SetLeftDown(true);
-  else
-    pEvent->SetRightDown(true);
-  wxQueueEvent(pParent->GetEventHandler(), pEvent);
+  PostForwardedPress(GetParent(), this, type, iCode, screenPoint);
 }
 
 void CDlgAnswerBase::OnBackgroundPress(wxMouseEvent& event) {

@@ -6,6 +6,7 @@
 
 #include <gtk/gtk.h>
 
+#include "editview/ForwardedPress.h"
 #include "editview/RichFieldFill.h"
 #include "platform/wx/CommandRouter.h"
 #include "platform/wx/DialogBuilder.h"
@@ -234,17 +235,7 @@ void CTitleDialog::PostClick() {
 }
 
 void CTitleDialog::Forward(wxEventType type, int iCode, const wxPoint& screenPoint) {
-  wxWindow* pView = GetParent();
-  if (pView == nullptr) return;
-  auto* pEvent = new wxMouseEvent(type);
-  pEvent->SetId(iCode);
-  pEvent->SetEventObject(this);
-  pEvent->SetPosition(pView->ScreenToClient(screenPoint));
-  if (type == wxEVT_LEFT_DOWN)
-    pEvent->SetLeftDown(true);
-  else
-    pEvent->SetRightDown(true);
-  wxQueueEvent(pView->GetEventHandler(), pEvent);
+  PostForwardedPress(GetParent(), this, type, iCode, screenPoint);
 }
 
 void CTitleDialog::OnFieldPress(wxMouseEvent& event) {
