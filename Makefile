@@ -55,8 +55,11 @@ fuzz: deps
 
 bench: bench-deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARNIK_BENCH=ON
-	cmake --build build-bench -j $(JOBS) --target bench_all marnik_xslt
+	cmake --build build-bench -j $(JOBS) --target bench_all marnik_xslt marnik
 	bash bench/run_all.sh build-bench/bench
+	@echo "== bench_startup"
+	@if [ -n "$$DISPLAY" ]; then bash bench/bench_startup.sh build-bench/bin/marnik; \
+	 else xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash bench/bench_startup.sh build-bench/bin/marnik; fi
 
 clean:
 	rm -rf $(BUILD) build-fuzz build-bench
