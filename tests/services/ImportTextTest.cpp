@@ -52,6 +52,7 @@ TEST(ImportText, ReadsRegularFilesUpToTheCap) {
   EXPECT_FALSE(why.empty());
   EXPECT_FALSE(ReadImportTextFile((dir / "missing.txt").string(), text, kMaxImportTextBytes, &why));
   EXPECT_FALSE(ReadImportTextFile(dir.string(), text, kMaxImportTextBytes, &why));
+  fs::remove(dir / "link.txt");
   fs::create_symlink(dir / "cp1252.txt", dir / "link.txt");
   EXPECT_EQ(text, "kept");
   EXPECT_TRUE(ReadImportTextFile((dir / "link.txt").string(), text));
