@@ -228,7 +228,7 @@ CXFontDialog::CXFontDialog(const RichCharFormat& format, wxWindow* pParent)
     m_pColor->Append(xfont::ColorNames()[i], Swatch(xfont::Colors()[i], sw, sh));
   Place(m_pColor, {7, 156, 98, 14}, scale);
   // The drop-down takes the theme's height (the template's is that of the open list).
-  m_pColor->SetSize(-1, -1, -1, std::max(m_pColor->GetSize().y, m_pColor->GetBestSize().y));
+  m_pColor->SetSize(wxSize(m_pColor->GetSize().x, std::max(m_pColor->GetSize().y, m_pColor->GetBestSize().y)));
 
   m_pSampleBox = new wxStaticBox(this, 1073, "Sample");
   Place(m_pSampleBox, {115, 85, 187, 84}, scale);
