@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "richtext/RtfReader.h"
+#include "richtext/SymbolFontMap.h"
 #include "services/StrUtil.h"
 #include "services/Trace.h"
 
@@ -310,7 +311,10 @@ class HtmlWriter {
         OpenEffect(wanted[w]);
     }
 
-    AddText(run.text);
+    if (rtf::IsSymbolFace(m_Doc, f.font))
+      AddText(rtf::SymbolTextToUnicode(run.text));
+    else
+      AddText(run.text);
   }
 
   void OpenFont(const FontKey& key) {
