@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -138,7 +139,9 @@ struct ListDef {
 
 class Reader {
  public:
-  Reader(std::string_view in, Document& doc) : m_tok(in), m_doc(doc) { m_stack.reserve(32); }
+  Reader(std::string_view in, Document& doc, ParagraphSink& sink) : m_tok(in), m_doc(doc), m_sink(sink) {
+    m_stack.reserve(32);
+  }
 
   void Execute();
 
@@ -170,6 +173,10 @@ class Reader {
   void EmitCodePoint(char32_t cp);
   void AppendUtf8(std::string_view utf8);
   void EndParagraph();
+  // Hands the current runs to the sink as a paragraph of the document.
+  void EmitParagraph(const ParaFormat& format, const CharFormat& endFormat);
+  // Moves the current runs out, leaving none.
+  std::vector<Run> TakeRuns();
   void StartFootnote();
   void EndFootnote();
   void FlushListText();
@@ -187,6 +194,7 @@ class Reader {
 
   Tokenizer m_tok;
   Document& m_doc;
+  ParagraphSink& m_sink;
   std::vector<GroupState> m_stack;
   CodePages& m_codePages = ThreadCodePages();
 
@@ -197,12 +205,16 @@ class Reader {
   unsigned char m_pendingLead = 0;  // lead byte of a double-byte character
   int m_pendingLeadCp = 0;
 
-  // Current paragraph.
-  Paragraph m_cur;
-  // Footnotes: their paragraphs (put after the document's own), the paragraph of the document that
-  // a footnote interrupts, and the number of footnotes begun (what \chftn shows).
+  // Runs of the current paragraph: the first m_nRuns of m_runs (the others keep their buffers for
+  // the next paragraphs).
+  std::vector<Run> m_runs;
+  std::size_t m_nRuns = 0;
+  std::size_t m_nParagraphs = 0;  // paragraphs of the document handed to the sink
+  bool m_anyBullet = false;
+  // Footnotes: their paragraphs (put after the document's own), the runs of the document's paragraph
+  // that a footnote interrupts, and the number of footnotes begun (what \chftn shows).
   std::vector<Paragraph> m_footnotes;
-  Paragraph m_bodyCur;
+  std::vector<Run> m_bodyRuns;
   int m_footnoteCount = 0;
   std::string m_scratch;
 
@@ -760,10 +772,15 @@ void Reader::AppendUtf8(std::string_view utf8) {
   }
   FlushListText();
   const CharFormat& f = Resolved();
-  if (!m_cur.runs.empty() && m_cur.runs.back().format == f) {
-    m_cur.runs.back().text.append(utf8);
+  if (m_nRuns > 0 && m_runs[m_nRuns - 1].format == f) {
+    m_runs[m_nRuns - 1].text.append(utf8);
+  } else if (m_nRuns < m_runs.size()) {
+    Run& run = m_runs[m_nRuns++];
+    run.text.assign(utf8);
+    run.format = f;
   } else {
-    m_cur.runs.push_back(Run{std::string(utf8), f});
+    m_runs.push_back(Run{std::string(utf8), f});
+    ++m_nRuns;
   }
 }
 
@@ -784,26 +801,48 @@ void Reader::FlushListText() {
 void Reader::EndParagraph() {
   FlushListText();
   FlushPendingHigh();
-  m_cur.format = Top().pf;
-  m_cur.endFormat = Resolved();
-  (Top().dest == Dest::Footnote ? m_footnotes : m_doc.paragraphs).push_back(std::move(m_cur));
-  m_cur = Paragraph{};
+  const CharFormat endFormat = Resolved();
+  if (Top().dest == Dest::Footnote)
+    m_footnotes.push_back(Paragraph{Top().pf, TakeRuns(), endFormat});
+  else
+    EmitParagraph(Top().pf, endFormat);
+}
+
+void Reader::EmitParagraph(const ParaFormat& format, const CharFormat& endFormat) {
+  m_anyBullet = m_anyBullet || format.bullet;
+  ++m_nParagraphs;
+  const bool bSettled = !m_fontOpen && !m_doc.fonts.empty();
+  m_sink.OnParagraph(format, std::span<Run>(m_runs.data(), m_nRuns), endFormat, bSettled);
+  m_nRuns = 0;
+}
+
+std::vector<Run> Reader::TakeRuns() {
+  std::vector<Run> runs(std::make_move_iterator(m_runs.begin()),
+                        std::make_move_iterator(m_runs.begin() + static_cast<std::ptrdiff_t>(m_nRuns)));
+  m_nRuns = 0;
+  return runs;
 }
 
 void Reader::StartFootnote() {
   FlushListText();
   Top().dest = Dest::Footnote;
   ++m_footnoteCount;
-  m_bodyCur = std::move(m_cur);
-  m_cur = Paragraph{};
+  m_bodyRuns = TakeRuns();
 }
 
 void Reader::EndFootnote() {
-  if (!m_cur.runs.empty()) EndParagraph();
+  if (m_nRuns > 0) EndParagraph();
   m_listTextPending = false;
   m_listText.clear();
-  m_cur = std::move(m_bodyCur);
-  m_bodyCur = Paragraph{};
+  m_nRuns = 0;
+  for (Run& run : m_bodyRuns) {
+    if (m_nRuns < m_runs.size())
+      m_runs[m_nRuns] = std::move(run);
+    else
+      m_runs.push_back(std::move(run));
+    ++m_nRuns;
+  }
+  m_bodyRuns.clear();
 }
 
 int Reader::FontIndex(int fontNum) const {
@@ -882,19 +921,33 @@ void Reader::Finish() {
   }
   FlushListText();
   FlushPendingHigh();
-  if (!m_cur.runs.empty() || m_doc.paragraphs.empty()) {
-    m_cur.format = Top().pf;
-    m_cur.endFormat = Resolved();
-    m_doc.paragraphs.push_back(std::move(m_cur));
-    m_cur = Paragraph{};
+  if (m_nRuns > 0 || m_nParagraphs == 0) {
+    const CharFormat endFormat = Resolved();
+    EmitParagraph(Top().pf, endFormat);
   }
-  for (Paragraph& p : m_footnotes) m_doc.paragraphs.push_back(std::move(p));
+  for (Paragraph& p : m_footnotes) {
+    m_anyBullet = m_anyBullet || p.format.bullet;
+    m_sink.OnParagraph(p.format, p.runs, p.endFormat, !m_doc.fonts.empty());
+  }
   m_footnotes.clear();
   if (m_doc.fonts.empty()) m_doc.fonts.push_back(DefaultFont());
-  bool bullets = false;
-  for (const Paragraph& p : m_doc.paragraphs) bullets = bullets || p.format.bullet;
-  if (bullets && m_doc.FindFontByName("Symbol") < 0) m_doc.fonts.push_back(SymbolFont());
+  if (m_anyBullet && m_doc.FindFontByName("Symbol") < 0) m_doc.fonts.push_back(SymbolFont());
 }
+
+// Appends every paragraph to the document.
+class DocumentSink : public ParagraphSink {
+ public:
+  explicit DocumentSink(Document& doc) : m_doc(doc) {}
+  void OnParagraph(const ParaFormat& format, std::span<Run> runs, const CharFormat& endFormat, bool) override {
+    Paragraph& p = m_doc.paragraphs.emplace_back();
+    p.format = format;
+    p.runs.assign(std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()));
+    p.endFormat = endFormat;
+  }
+
+ private:
+  Document& m_doc;
+};
 
 }  // namespace
 
@@ -918,9 +971,14 @@ bool IsRtf(std::string_view text) {
 }
 
 bool Read(std::string_view rtf, Document& out) {
+  DocumentSink sink(out);
+  return Read(rtf, out, sink);
+}
+
+bool Read(std::string_view rtf, Document& out, ParagraphSink& sink) {
   out = Document{};
   if (!IsRtf(rtf)) return false;
-  Reader reader(WithoutBom(rtf), out);
+  Reader reader(WithoutBom(rtf), out, sink);
   reader.Execute();
   return true;
 }
