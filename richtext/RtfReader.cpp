@@ -186,7 +186,10 @@ class Reader {
   int CurrentCodePage();
   const CharFormat& Resolved();
   int FontIndex(int fontNum) const;
-  void InvalidateCache() { m_cacheValid = false; }
+  void InvalidateCache() {
+    m_cacheValid = false;
+    ++m_cfVersion;
+  }
 
   void StartFontEntry(int number);
   void FinishFontEntry();
@@ -238,7 +241,11 @@ class Reader {
   std::unordered_map<int, int> m_lsToList;        // \ls number -> \listid (the first override)
   std::unordered_map<int, std::size_t> m_listById;  // \listid -> index in m_lists (the first list)
 
-  // Resolved format cache.
+  // Resolved format cache. m_cfVersion changes whenever the current format may have changed; the
+  // cache and the last run hold the format of the version they were made at.
+  std::uint64_t m_cfVersion = 1;
+  std::uint64_t m_cacheVersion = 0;
+  std::uint64_t m_runVersion = 0;
   bool m_cacheValid = false;
   ReadCharFormat m_cacheKey;
   CharFormat m_cacheValue;
@@ -318,12 +325,14 @@ void Reader::Execute() {
 void Reader::SkipCurrentGroup() {
   m_tok.SkipGroup();
   m_stack.pop_back();
+  ++m_cfVersion;
 }
 
 void Reader::OnGroupEnd() {
   if (m_stack.back().dest == Dest::Footnote && m_stack[m_stack.size() - 2].dest != Dest::Footnote) EndFootnote();
   const GroupState popped = m_stack.back();
   m_stack.pop_back();
+  ++m_cfVersion;
   GroupState& top = Top();
   switch (popped.dest) {
     case Dest::FontTable:
@@ -541,6 +550,19 @@ void Reader::OnBodyWord(const Token& t, const KwInfo& info) {
   const Dest dest = st.dest;
   ReadCharFormat& cf = st.cf;
   ParaFormat& pf = st.pf;
+  switch (info.kw) {
+    case Kw::Par:
+    case Kw::Line:
+    case Kw::Tab:
+    case Kw::Char:
+    case Kw::U:
+    case Kw::Uc:
+    case Kw::Chftn:
+      break;  // these leave the character format as it is
+    default:
+      ++m_cfVersion;
+      break;
+  }
   switch (info.kw) {
     case Kw::F: cf.fontNum = t.hasParam ? p : 0; break;
     case Kw::Fs: cf.size = (t.hasParam && p > 0) ? std::min(p, 3276) : 24; break;
@@ -771,7 +793,12 @@ void Reader::AppendUtf8(std::string_view utf8) {
     return;
   }
   FlushListText();
+  if (m_nRuns > 0 && m_runVersion == m_cfVersion) {
+    m_runs[m_nRuns - 1].text.append(utf8);
+    return;
+  }
   const CharFormat& f = Resolved();
+  m_runVersion = m_cfVersion;
   if (m_nRuns > 0 && m_runs[m_nRuns - 1].format == f) {
     m_runs[m_nRuns - 1].text.append(utf8);
   } else if (m_nRuns < m_runs.size()) {
@@ -817,6 +844,7 @@ void Reader::EmitParagraph(const ParaFormat& format, const CharFormat& endFormat
 }
 
 std::vector<Run> Reader::TakeRuns() {
+  m_runVersion = 0;
   std::vector<Run> runs(std::make_move_iterator(m_runs.begin()),
                         std::make_move_iterator(m_runs.begin() + static_cast<std::ptrdiff_t>(m_nRuns)));
   m_nRuns = 0;
@@ -843,6 +871,7 @@ void Reader::EndFootnote() {
     ++m_nRuns;
   }
   m_bodyRuns.clear();
+  m_runVersion = 0;
 }
 
 int Reader::FontIndex(int fontNum) const {
@@ -852,7 +881,9 @@ int Reader::FontIndex(int fontNum) const {
 }
 
 const CharFormat& Reader::Resolved() {
+  if (m_cacheValid && m_cacheVersion == m_cfVersion) return m_cacheValue;
   const ReadCharFormat& rf = Top().cf;
+  m_cacheVersion = m_cfVersion;
   if (m_cacheValid && m_cacheKey == rf) return m_cacheValue;
   CharFormat f;
   f.bold = rf.bold;
@@ -915,8 +946,10 @@ void Reader::Finish() {
   for (std::size_t i = 1; i < m_stack.size(); ++i) {
     if (m_stack[i].dest != Dest::Footnote) continue;
     m_stack.resize(i + 1);
+    ++m_cfVersion;
     EndFootnote();
     m_stack.pop_back();
+    ++m_cfVersion;
     break;
   }
   FlushListText();
