@@ -45,8 +45,11 @@ test: build
 
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target marnik marnik_xslt
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then echo "make run: no display (DISPLAY is not set), the editor cannot start"; exit 0; fi
-	cd $(BUILD)/bin && ASAN_OPTIONS=detect_leaks=0 ./marnik $(if $(FILE),"$(abspath $(FILE))")
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: no display (DISPLAY is not set), the editor cannot start"; \
+	else \
+	  cd $(BUILD)/bin && ASAN_OPTIONS=detect_leaks=0 ./marnik $(if $(FILE),"$(abspath $(FILE))"); \
+	fi
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARNIK_FUZZ=ON
@@ -55,8 +58,11 @@ fuzz: deps
 
 bench: bench-deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARNIK_BENCH=ON
-	cmake --build build-bench -j $(JOBS) --target bench_all marnik_xslt
+	cmake --build build-bench -j $(JOBS) --target bench_all marnik_xslt marnik
 	bash bench/run_all.sh build-bench/bench
+	@echo "== bench_startup"
+	@if [ -n "$$DISPLAY" ]; then bash bench/bench_startup.sh build-bench/bin/marnik; \
+	 else xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash bench/bench_startup.sh build-bench/bin/marnik; fi
 
 clean:
 	rm -rf $(BUILD) build-fuzz build-bench

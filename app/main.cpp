@@ -12,6 +12,7 @@
 #include "resources/MainFrameIds.h"
 #include "shell/InterimView.h"
 #include "shell/PellowenApp.h"
+#include "shell/QuizHTMLPreview.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ bool QuitWhenShown() {
 class CMarnikApp : public CPellowenApp {
  public:
   bool OnInit() override {
-    // The editing view and the preview are not built yet: the interim view stands in for both.
-    SetViewFactories({CInterimQuizView::Factory(res::ID_VIEW_EDIT), CInterimQuizView::Factory(res::ID_VIEW_PREVIEW)});
+    // The editing view is not built yet: the interim view stands in for it.
+    SetViewFactories({CInterimQuizView::Factory(res::ID_VIEW_EDIT),
+                      [](wxWindow* pParent, CPellowenDoc& doc) -> CFrameView* { return new CQuizHTMLPreview(pParent, doc); }});
     if (!CPellowenApp::OnInit()) return false;
     if (QuitWhenShown()) Bind(wxEVT_IDLE, &CMarnikApp::OnIdleQuit, this);
     return true;

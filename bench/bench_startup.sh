@@ -15,4 +15,4 @@ for i in $(seq "$runs"); do
   echo "run $i: ${ms} ms"
   if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
 done
-echo "start to first window: best ${best} ms of ${runs} (budget 500 ms)"
+echo "start to first window: best ${best} ms of ${runs} (budget 0.5 s = 500 ms)"

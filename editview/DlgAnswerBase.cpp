@@ -7,6 +7,8 @@
 #include <wx/stattext.h>
 #include <wx/statbox.h>
 
+#include "editview/ForwardedPress.h"
+#include "editview/RichFieldFill.h"
 #include "platform/wx/CommandRouter.h"
 #include "platform/wx/Events.h"
 #include "platform/wx/RichField.h"
@@ -339,27 +341,10 @@ void CDlgAnswerBase::BindButtonFocus(const std::vector<int>& buttonIds) {
   }
 }
 
-std::string CDlgAnswerBase::ReadRichField(RichField* pField) {
-  std::string out;
-  if (pField != nullptr) pField->GetFormattedText(out);
-  return out;
-}
+std::string CDlgAnswerBase::ReadRichField(RichField* pField) { return ReadRichFieldText(pField); }
 
 void CDlgAnswerBase::FillRichField(RichField* pField, const std::string& csText) {
-  if (pField == nullptr) return;
-  const std::string current = ReadRichField(pField);
-  if (current == csText) return;
-  if (csText.empty()) {
-    pField->SetDocument(rtf::Document{});
-    return;
-  }
-  // The field reads back the core's canonical RTF: equal content in another spelling stays.
-  rtf::Document doc;
-  std::string canonical;
-  if (::SetFormattedTextWithDefault(doc, csText) && ::GetFormattedText(doc, canonical) && canonical == current)
-    return;
-  if (!pField->SetFormattedTextWithDefault(csText))
-    TRACE(TRACE_ERROR, "CDlgAnswerBase::FillRichField() - field %d refused its text\n", pField->GetId());
+  FillRichFieldIfDifferent(pField, csText);
 }
 
 void CDlgAnswerBase::FillPlainField(RichField* pField, const std::string& csText) {
@@ -371,17 +356,7 @@ void CDlgAnswerBase::FillPlainField(RichField* pField, const std::string& csText
 }
 
 void CDlgAnswerBase::ForwardPress(wxEventType type, int iCode, const wxPoint& screenPoint) {
-  wxWindow* pParent = GetParent();
-  if (pParent == nullptr) return;
-  auto* pEvent = new wxMouseEvent(type);
-  pEvent->SetId(iCode);
-  pEvent->SetEventObject(this);
-  pEvent->SetPosition(pParent->ScreenToClient(screenPoint));
-  if (type == wxEVT_LEFT_DOWN)
-    pEvent->SetLeftDown(true);
-  else
-    pEvent->SetRightDown(true);
-  wxQueueEvent(pParent->GetEventHandler(), pEvent);
+  PostForwardedPress(GetParent(), this, type, iCode, screenPoint);
 }
 
 void CDlgAnswerBase::OnBackgroundPress(wxMouseEvent& event) {

@@ -40,6 +40,8 @@ inline constexpr int ID_IMAGE_REMOVE = 32790;
 // View.
 inline constexpr int ID_VIEW_PREVIEW = 153;
 inline constexpr int ID_VIEW_EDIT = 154;
+// The editing view's Change Language command (no menu item or key).
+inline constexpr int ID_CHANGE_LANGUAGE = 157;
 // Format.
 inline constexpr int ID_FORMAT_FONT = 57696;
 inline constexpr int ID_FORMAT_BULLETS = 32884;

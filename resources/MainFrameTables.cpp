@@ -1,5 +1,7 @@
 #include "resources/MainFrameTables.h"
 
+#include "resources/ResourceRegistry.h"
+
 namespace resframe {
 
 using namespace res;
@@ -73,7 +75,7 @@ const AccelTable& GetMainAccelerators() {
 }
 
 const ToolbarTable& GetMainToolbar() {
-  static const ToolbarTable table{IDR_MAINTOOLBAR, 16, 16,
+  static const ToolbarTable table{IDR_MAINTOOLBAR, 16, 16, "",
                                   {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_FILE_PRINT, 0, ID_EDIT_CUT,
                                    ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_QUESTION_NEW, ID_QUESTION_DELETE, 0,
                                    ID_IMAGE_ADD, ID_IMAGE_REMOVE, 0, ID_NEXT_ITEM, ID_PREVIOUS_ITEM,
@@ -82,7 +84,7 @@ const ToolbarTable& GetMainToolbar() {
 }
 
 const ToolbarTable& GetStyleBar() {
-  static const ToolbarTable table{IDR_STYLEBAR, 16, 15,
+  static const ToolbarTable table{IDR_STYLEBAR, 16, 15, "",
                                   {ID_STYLE_PLACE_NAME, 0, ID_STYLE_PLACE_SIZE, 0, 32912, 0, 32913, 0, 32914, 0,
                                    32915, 0, 32916, 0, 32917, 0, ID_FORMAT_BOLD, ID_FORMAT_ITALIC,
                                    ID_FORMAT_UNDERLINE, 0, ID_ALIGN_LEFT, ID_ALIGN_CENTER, ID_ALIGN_RIGHT, 0,
@@ -96,7 +98,7 @@ const MenuItem* FindIn(const std::vector<MenuItem>& items, int id) {
   for (const MenuItem& item : items) {
     if (item.isPopup) {
       if (const MenuItem* found = FindIn(item.popup, id)) return found;
-    } else if (!item.separator && item.id == id) {
+    } else if (!item.separator && static_cast<int>(item.id) == id) {
       return &item;
     }
   }
@@ -105,6 +107,18 @@ const MenuItem* FindIn(const std::vector<MenuItem>& items, int id) {
 }  // namespace
 
 const MenuItem* FindMenuItem(const MenuTable& menu, int id) { return FindIn(menu.items, id); }
+
+bool RegisterMainFrameResources() {
+  bool bOk = RegisterMenu(GetMainMenu());
+  bOk = RegisterAccelerators(GetMainAccelerators()) && bOk;
+  bOk = RegisterToolbar(GetMainToolbar()) && bOk;
+  return RegisterToolbar(GetStyleBar()) && bOk;
+}
+
+MenuTable LoadMainMenu() {
+  std::optional<MenuTable> menu = LoadMenuTable(IDR_MAINFRAME);
+  return menu ? *menu : GetMainMenu();
+}
 
 std::string MenuTextLabel(const std::string& csText) {
   std::string out;

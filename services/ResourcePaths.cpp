@@ -41,6 +41,12 @@ void SetHelpFilePath(WORD wLanguage, const std::string& csFolder, const char* ps
   h.path = std::move(path);
 }
 
+void ReplaceHelpFilePath(const std::string& csPath) {
+  HelpPath& h = GetHelpPath();
+  std::lock_guard<std::mutex> guard(h.lock);
+  h.path = csPath;
+}
+
 std::string GetHelpFilePath() {
   HelpPath& h = GetHelpPath();
   std::lock_guard<std::mutex> guard(h.lock);

@@ -17,6 +17,8 @@ std::string GetLanguagePackPath(WORD wLanguage, const std::string& csFolder, con
 // Sets the process's help-file path: "<folder>/<lang>/<base><lang>.hlp", or "<folder>/<base>.hlp" for
 // language 0; base is the program base name when pszBaseName is null.
 void SetHelpFilePath(WORD wLanguage, const std::string& csFolder, const char* pszBaseName);
+// Sets the process's help-file path to the given one (the start-up's own path for some languages).
+void ReplaceHelpFilePath(const std::string& csPath);
 // The help-file path last set ("" before the first SetHelpFilePath).
 std::string GetHelpFilePath();
 

@@ -6,7 +6,7 @@
 #include <string>
 
 class wxWindow;
-class CShellDocument;
+class CPellowenDoc;
 
 class CFrameView {
  public:
@@ -36,7 +36,7 @@ class CFrameView {
 };
 
 // Makes the view of one id for the document as a child of the frame; null when it cannot be made.
-using FrameViewFactory = std::function<CFrameView*(wxWindow* pParent, CShellDocument& doc)>;
+using FrameViewFactory = std::function<CFrameView*(wxWindow* pParent, CPellowenDoc& doc)>;
 
 struct FrameViewFactories {
   FrameViewFactory edit;     // 154

@@ -1,4 +1,4 @@
-// Where the frame's help requests go. Interim: the launcher only traces the request.
+// Where the frame's help requests go (the web help of WebHelp.h; tests fake it).
 #pragma once
 
 #include <string>
@@ -11,10 +11,4 @@ class CHelpLauncher {
   // 0 means failure to the caller.
   virtual int LaunchHelp(const std::string& csName, const std::string& csArgument, unsigned long dwData,
                          int nCmd) = 0;
-};
-
-// Traces the request and reports success.
-class CTraceHelpLauncher : public CHelpLauncher {
- public:
-  int LaunchHelp(const std::string& csName, const std::string& csArgument, unsigned long dwData, int nCmd) override;
 };

@@ -3,9 +3,12 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "platform/wx/CommandRouter.h"
+#include "resources/MainFrameIds.h"
 #include "services/Trace.h"
+#include "shell/PellowenApp.h"
 
-CInterimQuizView::CInterimQuizView(wxWindow* pParent, CShellDocument& doc, int iViewID)
+CInterimQuizView::CInterimQuizView(wxWindow* pParent, CPellowenDoc& doc, int iViewID)
     : wxPanel(pParent, wxID_ANY), m_doc(doc), m_iViewID(iViewID) {
   SetBackgroundColour(*wxWHITE);
   auto* pSizer = new wxBoxSizer(wxVERTICAL);
@@ -22,9 +25,16 @@ CInterimQuizView::CInterimQuizView(wxWindow* pParent, CShellDocument& doc, int i
   pSizer->Add(m_pCount, 0, wxALL, 12);
   SetSizer(pSizer);
   m_doc.AddObserver(this);
+  if (IsEditingView())
+    wxr::GetCommandRouter().Register(wxr::CommandTarget::View, this, res::ID_CHANGE_LANGUAGE, [this] {
+      if (auto* pApp = dynamic_cast<CPellowenApp*>(wxTheApp)) pApp->OnChangeLanguage(wxGetTopLevelParent(this));
+    });
 }
 
-CInterimQuizView::~CInterimQuizView() { m_doc.RemoveObserver(this); }
+CInterimQuizView::~CInterimQuizView() {
+  wxr::GetCommandRouter().Unregister(this);
+  m_doc.RemoveObserver(this);
+}
 
 std::string CInterimQuizView::GetTitleText() const {
   std::string csName = m_doc.GetQuizName();
@@ -32,7 +42,7 @@ std::string CInterimQuizView::GetTitleText() const {
 }
 
 std::string CInterimQuizView::GetCountText() const {
-  int n = m_doc.GetQuestionCount();
+  int n = m_doc.GetQuestionCount(false);
   return std::to_string(n) + (n == 1 ? " question" : " questions");
 }
 
@@ -40,7 +50,7 @@ std::string CInterimQuizView::GetShownTitle() const { return m_pTitle->GetLabel(
 
 void CInterimQuizView::OnInitialUpdate() { OnUpdate(nullptr, 0); }
 
-void CInterimQuizView::OnUpdate(CShellObserver*, long) {
+void CInterimQuizView::OnUpdate(CDocumentObserver*, long) {
   m_pTitle->SetLabel(wxString::FromUTF8(GetTitleText()));
   m_pCount->SetLabel(wxString::FromUTF8(GetCountText()));
   Layout();
@@ -49,7 +59,7 @@ void CInterimQuizView::OnUpdate(CShellObserver*, long) {
 bool CInterimQuizView::QueryClose() { return m_doc.SaveModified(); }
 
 FrameViewFactory CInterimQuizView::Factory(int iViewID) {
-  return [iViewID](wxWindow* pParent, CShellDocument& doc) -> CFrameView* {
+  return [iViewID](wxWindow* pParent, CPellowenDoc& doc) -> CFrameView* {
     TRACE(TRACE_INFO, "CInterimQuizView::Factory() - view %d\n", iViewID);
     return new CInterimQuizView(pParent, doc, iViewID);
   };

@@ -1,17 +1,18 @@
 // Interim view for both view ids until the editing view and the preview are built: a panel that
-// shows the quiz's title and its question count.
+// shows the quiz's title and its question count. As the editing view it also takes the view's
+// Change Language command (157).
 #pragma once
 
 #include <wx/panel.h>
 
 #include "shell/FrameView.h"
-#include "shell/ShellDocument.h"
+#include "shell/PellowenDoc.h"
 
 class wxStaticText;
 
-class CInterimQuizView : public wxPanel, public CFrameView, public CShellObserver {
+class CInterimQuizView : public wxPanel, public CFrameView, public CDocumentObserver {
  public:
-  CInterimQuizView(wxWindow* pParent, CShellDocument& doc, int iViewID);
+  CInterimQuizView(wxWindow* pParent, CPellowenDoc& doc, int iViewID);
   ~CInterimQuizView() override;
 
   wxWindow* GetWindow() override { return this; }
@@ -19,7 +20,8 @@ class CInterimQuizView : public wxPanel, public CFrameView, public CShellObserve
   void OnInitialUpdate() override;
   bool QueryClose() override;
   bool IsEditingView() const override { return m_iViewID == 154; }
-  void OnUpdate(CShellObserver* pSender, long lHint) override;
+  void FocusView() override { SetFocus(); }
+  void OnUpdate(CDocumentObserver* pSender, long lHint) override;
 
   int GetViewID() const { return m_iViewID; }
   std::string GetTitleText() const;
@@ -31,7 +33,7 @@ class CInterimQuizView : public wxPanel, public CFrameView, public CShellObserve
   static FrameViewFactory Factory(int iViewID);
 
  private:
-  CShellDocument& m_doc;
+  CPellowenDoc& m_doc;
   int m_iViewID;
   wxStaticText* m_pTitle = nullptr;
   wxStaticText* m_pCount = nullptr;

@@ -13,9 +13,12 @@
 #include "platform/wx/CommandRouter.h"
 #include "platform/wx/Events.h"
 #include "resources/MainFrameTables.h"
+#include "resources/ResourceRegistry.h"
 #include "services/StringTable.h"
 #include "services/Trace.h"
+#include "shell/ColorMenu.h"
 #include "shell/FrameLogic.h"
+#include "shell/ShellDialogs.h"
 #include "shell/StyleBar.h"
 
 using namespace res;
@@ -28,7 +31,7 @@ namespace {
 
 // The menu texts whose shortcut the accelerator table gives to another command (F1 is context help,
 // Tab and Ctrl+Tab are the fields' keys): shown without the shortcut, so no menu accelerator takes it.
-std::string MenuLabel(const resframe::MenuItem& item) {
+std::string MenuLabel(const res::MenuItem& item) {
   size_t tab = item.text.find('\t');
   if (tab == std::string::npos) return item.text;
   std::string key = item.text.substr(tab + 1);
@@ -36,16 +39,17 @@ std::string MenuLabel(const resframe::MenuItem& item) {
   return item.text;
 }
 
-wxMenu* BuildMenu(const std::vector<resframe::MenuItem>& items) {
+wxMenu* BuildMenu(const std::vector<res::MenuItem>& items) {
   auto* pMenu = new wxMenu;
-  for (const resframe::MenuItem& item : items) {
+  for (const res::MenuItem& item : items) {
     if (item.separator) {
       pMenu->AppendSeparator();
     } else if (item.isPopup) {
       pMenu->AppendSubMenu(BuildMenu(item.popup), wxString::FromUTF8(item.text));
     } else {
-      bool bCheck = item.id == ID_VIEW_EDIT || item.id == ID_VIEW_PREVIEW;
-      pMenu->Append(wxr::WxIdFromCommand(item.id), wxString::FromUTF8(MenuLabel(item)), wxString(),
+      const int id = static_cast<int>(item.id);
+      bool bCheck = id == ID_VIEW_EDIT || id == ID_VIEW_PREVIEW;
+      pMenu->Append(wxr::WxIdFromCommand(static_cast<int>(item.id)), wxString::FromUTF8(MenuLabel(item)), wxString(),
                     bCheck ? wxITEM_CHECK : wxITEM_NORMAL);
     }
   }
@@ -54,28 +58,39 @@ wxMenu* BuildMenu(const std::vector<resframe::MenuItem>& items) {
 
 int KeyCode(unsigned vk) {
   switch (vk) {
-    case resframe::VK_INSERT: return WXK_INSERT;
-    case resframe::VK_DELETE: return WXK_DELETE;
-    case resframe::VK_PRIOR: return WXK_PAGEUP;
-    case resframe::VK_NEXT: return WXK_PAGEDOWN;
-    case resframe::VK_TAB: return WXK_TAB;
-    case resframe::VK_F1: return WXK_F1;
+    case res::VK_INSERT: return WXK_INSERT;
+    case res::VK_DELETE: return WXK_DELETE;
+    case res::VK_PRIOR: return WXK_PAGEUP;
+    case res::VK_NEXT: return WXK_PAGEDOWN;
+    case res::VK_TAB: return WXK_TAB;
+    case res::VK_F1: return WXK_F1;
     default: return static_cast<int>(vk);
   }
 }
 
+// The registered table (language pack applied for menus), or the built-in one.
+res::AccelTable MainAccelerators() {
+  std::optional<res::AccelTable> table = res::LoadAcceleratorTable(IDR_MAINFRAME);
+  return table ? *table : resframe::GetMainAccelerators();
+}
+
+res::ToolbarTable Toolbar(unsigned int id, const res::ToolbarTable& builtIn) {
+  std::optional<res::ToolbarTable> table = res::LoadToolbarTable(id);
+  return table ? *table : builtIn;
+}
+
 }  // namespace
 
-CMainFrame::CMainFrame(CShellDocument& doc, FrameViewFactories factories, CHelpLauncher& help,
-                       CShellPrompts* pPrompts, std::uint16_t wLanguage, const std::string& csAppName)
+CMainFrame::CMainFrame(CPellowenDoc& doc, FrameViewFactories factories, CHelpLauncher& help, std::uint16_t wLanguage,
+                       const std::string& csAppName)
     : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(csAppName), wxDefaultPosition, wxSize(900, 680)),
       m_doc(doc),
       m_factories(std::move(factories)),
       m_help(help),
-      m_pPrompts(pPrompts),
       m_wLanguage(wLanguage),
       m_csAppName(csAppName),
-      m_indicatorTimer(this) {
+      m_indicatorTimer(this),
+      m_fnColorMenu(&PopupColorMenu) {
   g_pMainFrame = this;
 }
 
@@ -91,7 +106,7 @@ bool CMainFrame::OnCreate() {
 
   m_pSizer = new wxBoxSizer(wxVERTICAL);
   m_wndToolBar = new CHoverToolBar(this, wxID_ANY);
-  m_wndToolBar->LoadTable(resframe::GetMainToolbar());
+  m_wndToolBar->LoadTable(Toolbar(IDR_MAINTOOLBAR, resframe::GetMainToolbar()));
   if (!m_wndToolBar->Realize()) return false;
   m_wndStyleBar = new CStyleBar(this);
   if (!m_wndStyleBar->CreateBar()) return false;
@@ -102,6 +117,8 @@ bool CMainFrame::OnCreate() {
   if (!pStatus) return false;
   const int widths[4] = {-1, 48, 48, 48};
   pStatus->SetStatusWidths(4, widths);
+  const int styles[4] = {wxSB_NORMAL, wxSB_SUNKEN, wxSB_SUNKEN, wxSB_SUNKEN};
+  pStatus->SetStatusStyles(4, styles);
 
   m_pView = m_factories.edit ? m_factories.edit(this, m_doc) : nullptr;
   if (!m_pView) {
@@ -130,6 +147,7 @@ bool CMainFrame::OnCreate() {
   RefreshRecentFiles();
   Layout();
   m_pView->OnInitialUpdate();
+  m_pView->FocusView();  // not the style bar's name box, which would then never follow the view
   UpdateTitle();
   UpdateIndicators();
   return true;
@@ -137,18 +155,19 @@ bool CMainFrame::OnCreate() {
 
 void CMainFrame::BuildMenuBar() {
   auto* pBar = new wxMenuBar;
-  for (const resframe::MenuItem& top : resframe::GetMainMenu().items)
+  for (const res::MenuItem& top : resframe::LoadMainMenu().items)
     pBar->Append(BuildMenu(top.popup), wxString::FromUTF8(top.text));
   SetMenuBar(pBar);
 }
 
 void CMainFrame::BuildAccelerators() {
   std::vector<wxAcceleratorEntry> entries;
-  for (const resframe::AccelEntry& a : resframe::GetMainAccelerators().entries) {
+  for (const res::AccelEntry& a : MainAccelerators().entries) {
     int flags = wxACCEL_NORMAL;
-    if (a.flags & resframe::FCONTROL) flags |= wxACCEL_CTRL;
-    if (a.flags & resframe::FSHIFT) flags |= wxACCEL_SHIFT;
-    entries.emplace_back(flags, KeyCode(a.key), wxr::WxIdFromCommand(a.command));
+    if (a.flags & res::FCONTROL) flags |= wxACCEL_CTRL;
+    if (a.flags & res::FSHIFT) flags |= wxACCEL_SHIFT;
+    if (a.flags & res::FALT) flags |= wxACCEL_ALT;
+    entries.emplace_back(flags, KeyCode(a.key), wxr::WxIdFromCommand(static_cast<int>(a.command)));
   }
   SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 }
@@ -173,15 +192,15 @@ void CMainFrame::RegisterCommands() {
   // a handler registered later (a view's) enables it.
   auto byHandler = [](int id) { return [id](CCmdUI& ui) { ui.Enable(wxr::GetCommandRouter().IsHandled(id)); }; };
   std::vector<int> ids;
-  std::function<void(const std::vector<resframe::MenuItem>&)> collect = [&](const auto& items) {
-    for (const resframe::MenuItem& item : items) {
+  std::function<void(const std::vector<res::MenuItem>&)> collect = [&](const auto& items) {
+    for (const res::MenuItem& item : items) {
       if (item.isPopup) collect(item.popup);
-      else if (!item.separator) ids.push_back(item.id);
+      else if (!item.separator) ids.push_back(static_cast<int>(item.id));
     }
   };
   collect(resframe::GetMainMenu().items);
-  for (int id : resframe::GetMainToolbar().buttons) ids.push_back(id);
-  for (int id : resframe::GetStyleBar().buttons) ids.push_back(id);
+  for (unsigned int id : resframe::GetMainToolbar().buttons) ids.push_back(static_cast<int>(id));
+  for (unsigned int id : resframe::GetStyleBar().buttons) ids.push_back(static_cast<int>(id));
   for (int i = 0; i < 4; ++i) ids.push_back(ID_FILE_MRU_FILE1 + i);
   for (int id : ids)
     if (id != 0 && !router.IsHandled(id)) router.RegisterUpdate(CommandTarget::App, this, id, byHandler(id));
@@ -256,7 +275,8 @@ int CMainFrame::HtmlHelp(unsigned long dwData, int nCmd) {
   if (iResult == 0) {
     TRACE(TRACE_ERROR, "CMainWindow::HtmlHelp: Failed to launch Help! FilePath = '%s\\%s' dwData: %ld nCmd: %d.\n",
           csName, framelogic::kHelpArgument, static_cast<long>(dwData), nCmd);
-    if (m_pPrompts) m_pPrompts->ShowMessage(LoadStringWithDefault(AFX_IDP_FAILED_TO_LAUNCH_HELP, "Failed to launch help."));
+    shell::ShowMessageBox(this, LoadStringWithDefault(AFX_IDP_FAILED_TO_LAUNCH_HELP, "Failed to launch help."),
+                          shell::MB_OK);
   }
   return iResult;
 }
@@ -322,7 +342,12 @@ void CMainFrame::RefreshRecentFiles() {
 
 void CMainFrame::UpdateTitle() { SetTitle(wxString::FromUTF8(m_doc.GetTitle() + " - " + m_csAppName)); }
 
-void CMainFrame::OnUpdate(CShellObserver*, long) { UpdateTitle(); }
+void CMainFrame::InitialUpdateView() {
+  if (m_pView) m_pView->OnInitialUpdate();
+  UpdateTitle();
+}
+
+void CMainFrame::OnUpdate(CDocumentObserver*, long) { UpdateTitle(); }
 
 void CMainFrame::UpdateIndicators() {
   wxStatusBar* pStatus = GetStatusBar();

@@ -12,16 +12,16 @@
 
 #include "shell/FrameView.h"
 #include "shell/HelpLauncher.h"
-#include "shell/ShellDocument.h"
+#include "shell/PellowenDoc.h"
 
 class CHoverToolBar;
 class CStyleBar;
 class wxBoxSizer;
 
-class CMainFrame : public wxFrame, public CShellObserver {
+class CMainFrame : public wxFrame, public CDocumentObserver {
  public:
-  CMainFrame(CShellDocument& doc, FrameViewFactories factories, CHelpLauncher& help, CShellPrompts* pPrompts,
-             std::uint16_t wLanguage, const std::string& csAppName);
+  CMainFrame(CPellowenDoc& doc, FrameViewFactories factories, CHelpLauncher& help, std::uint16_t wLanguage,
+             const std::string& csAppName);
   ~CMainFrame() override;
 
   // Bars, status bar and the editing view; false when one of them cannot be made.
@@ -54,7 +54,9 @@ class CMainFrame : public wxFrame, public CShellObserver {
   void SetColorMenu(std::function<int(wxWindow*, const wxPoint&)> fn) { m_fnColorMenu = std::move(fn); }
   void RefreshRecentFiles();
   void UpdateTitle();
-  void OnUpdate(CShellObserver* pSender, long lHint) override;
+  // After the document was replaced (New, Open, a recent file): the view's first fill and the title.
+  void InitialUpdateView();
+  void OnUpdate(CDocumentObserver* pSender, long lHint) override;
   // The status-bar indicators from the keyboard's lock states.
   void UpdateIndicators();
 
@@ -66,10 +68,9 @@ class CMainFrame : public wxFrame, public CShellObserver {
   void OnIdle(wxIdleEvent& event);
   void OnCloseWindow(wxCloseEvent& event);
 
-  CShellDocument& m_doc;
+  CPellowenDoc& m_doc;
   FrameViewFactories m_factories;
   CHelpLauncher& m_help;
-  CShellPrompts* m_pPrompts;
   std::uint16_t m_wLanguage;
   std::string m_csAppName;
 

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/wx/CommandRouter.h"
+#include "resources/ResourceRegistry.h"
 #include "shell/FrameLogic.h"
 #include "shell/FrameView.h"
 #include "shell/MainFrame.h"
@@ -102,7 +103,8 @@ std::string GetToolTipText(int iCommand) {
     case ID_HELP_INDEX: return "Help Topics";
     default: break;
   }
-  if (const resframe::MenuItem* item = resframe::FindMenuItem(resframe::GetMainMenu(), iCommand))
+  const res::MenuTable menu = resframe::LoadMainMenu();
+  if (const res::MenuItem* item = resframe::FindMenuItem(menu, iCommand))
     return resframe::MenuTextLabel(item->text);
   return {};
 }
@@ -112,9 +114,9 @@ CHoverToolBar::CHoverToolBar(wxWindow* pParent, wxWindowID id)
   Bind(wxEVT_TOOL_ENTER, &CHoverToolBar::OnToolEnter, this);
 }
 
-void CHoverToolBar::LoadTable(const resframe::ToolbarTable& table) {
+void CHoverToolBar::LoadTable(const res::ToolbarTable& table) {
   SetToolBitmapSize(wxSize(16, 16));
-  for (int id : table.buttons) AddButton(id);
+  for (unsigned int id : table.buttons) AddButton(static_cast<int>(id));
 }
 
 void CHoverToolBar::AddButton(int id) {
@@ -149,7 +151,8 @@ CStyleBar::CStyleBar(wxWindow* pParent) : CHoverToolBar(pParent, wxID_ANY) {}
 
 bool CStyleBar::CreateBar() {
   m_bEnabled = true;
-  const resframe::ToolbarTable& table = resframe::GetStyleBar();
+  std::optional<res::ToolbarTable> registered = res::LoadToolbarTable(IDR_STYLEBAR);
+  const res::ToolbarTable table = registered ? *registered : resframe::GetStyleBar();
   const int w = GetCharWidth();
   m_wndFontNames = new CHoverComboBox(this, IDC_FONT_NAMES, wxSize(32 * w, -1), wxCB_READONLY | wxCB_SORT);
   m_wndFontSizes = new CHoverComboBox(this, IDC_FONT_SIZES, wxSize(12 * w, -1), wxCB_READONLY);
@@ -167,7 +170,7 @@ bool CStyleBar::CreateBar() {
     else if (i == 2)
       AddControl(m_wndFontSizes);
     else
-      AddButton(table.buttons[i]);
+      AddButton(static_cast<int>(table.buttons[i]));
   }
   Bind(wxEVT_COMBOBOX, &CStyleBar::OnNameChosen, this, IDC_FONT_NAMES);
   Bind(wxEVT_COMBOBOX, &CStyleBar::OnSizeChosen, this, IDC_FONT_SIZES);
@@ -200,7 +203,7 @@ int CStyleBar::GetHelpItemID() const {
   int iMouseX = ScreenToClient(wxGetMousePosition()).x;
   if (m_iHotId != 0) {
     const auto& buttons = resframe::GetStyleBar().buttons;
-    auto it = std::find(buttons.begin(), buttons.end(), m_iHotId);
+    auto it = std::find(buttons.begin(), buttons.end(), static_cast<unsigned int>(m_iHotId));
     if (it != buttons.end()) iIndex = static_cast<int>(it - buttons.begin());
     iCommand = m_iHotId;
   }

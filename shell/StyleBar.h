@@ -20,7 +20,7 @@ class CHoverToolBar : public wxToolBar {
  public:
   CHoverToolBar(wxWindow* pParent, wxWindowID id);
   // Adds the table's buttons with their art and tooltips.
-  void LoadTable(const resframe::ToolbarTable& table);
+  void LoadTable(const res::ToolbarTable& table);
   // One button (0: a separator); the placeholders that no command handles are left out.
   void AddButton(int id);
   // The command id of the button under the mouse, 0 when there is none.

@@ -22,13 +22,25 @@ class GuiTestApp : public wxApp {
   bool OnInit() override { return true; }
 };
 
+GuiTestAppFactory& AppFactory() {
+  static GuiTestAppFactory factory = nullptr;
+  return factory;
+}
+
 std::unique_ptr<wxGUIEventLoop> g_loop;
 std::string g_artifactDir = "artifacts";
 
 }  // namespace
 
+bool SetGuiTestAppFactory(GuiTestAppFactory factory) {
+  AppFactory() = factory;
+  return true;
+}
+
 bool StartGuiTestApp(int& argc, char** argv) {
-  wxApp::SetInstance(new GuiTestApp);  // owned by wx, deleted by wxEntryCleanup
+  GuiTestAppFactory factory = AppFactory();
+  wxApp* pApp = factory ? factory() : nullptr;
+  wxApp::SetInstance(pApp ? pApp : new GuiTestApp);  // owned by wx, deleted by wxEntryCleanup
   if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
     TRACE(TRACE_ERROR, "StartGuiTestApp() - the display could not be opened\n");
     return false;

@@ -25,6 +25,7 @@
 #include <functional>
 #include <string>
 
+#include <wx/app.h>
 #include <wx/image.h>
 #include <wx/window.h>
 
@@ -34,6 +35,13 @@ using namespace std::chrono_literals;
 
 // The default bound of PumpUntil: long enough for a slow, busy machine.
 inline constexpr std::chrono::milliseconds kDefaultPumpBound = 5000ms;
+
+// The application object of the tests: a plain wxApp unless the test program installs its own class
+// with a factory before main runs, e.g. from a static initializer:
+//     const bool kApp = marnik::gui::SetGuiTestAppFactory([]() -> wxApp* { return new CMyTestApp; });
+// The factory's object is owned by wx; its OnInit runs once, in StartGuiTestApp. Returns true.
+using GuiTestAppFactory = wxApp* (*)();
+bool SetGuiTestAppFactory(GuiTestAppFactory factory);
 
 // Starts the wx application for the tests (false when the display cannot be opened).
 bool StartGuiTestApp(int& argc, char** argv);

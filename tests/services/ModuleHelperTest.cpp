@@ -69,4 +69,7 @@ TEST(ResourcePaths, PathsOfTheLanguageFiles) {
   SetHelpFilePath(0x0409, "/P", nullptr);
   EXPECT_EQ(GetHelpFilePath(), "/P/0409/test_services0409.hlp");
   EXPECT_EQ(GetLanguagePackPath(0x0409, "/P"), "/P/0409/test_services0409.res");
+  // A path set as it stands replaces the one made from the language.
+  ReplaceHelpFilePath("/P/0804/prog.hlp");
+  EXPECT_EQ(GetHelpFilePath(), "/P/0804/prog.hlp");
 }

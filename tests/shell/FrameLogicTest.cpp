@@ -1,5 +1,5 @@
 // Window-free rules of the main frame: help names, style-bar help items and font display, the
-// menu and toolbar tables, the recent-file list.
+// menu and toolbar tables.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,7 +8,8 @@
 
 #include "resources/MainFrameTables.h"
 #include "shell/FrameLogic.h"
-#include "shell/StartupServices.h"
+#include "resources/LanguagePack.h"
+#include "resources/ResourceRegistry.h"
 #include "support/TestEnv.h"
 
 using namespace framelogic;
@@ -69,11 +70,11 @@ TEST(FrameLogic, FontSizesAndRecentMenuText) {
 }
 
 TEST(FrameTables, MenuAndToolbars) {
-  const resframe::MenuTable& menu = resframe::GetMainMenu();
+  const res::MenuTable& menu = resframe::GetMainMenu();
   ASSERT_EQ(menu.items.size(), 5u);
   EXPECT_EQ(menu.items[0].text, "&File");
   EXPECT_EQ(menu.items[4].text, "&Help");
-  const resframe::MenuItem* pOpen = resframe::FindMenuItem(menu, res::ID_FILE_OPEN);
+  const res::MenuItem* pOpen = resframe::FindMenuItem(menu, res::ID_FILE_OPEN);
   ASSERT_NE(pOpen, nullptr);
   EXPECT_EQ(pOpen->text, "&Open...\tCtrl+O");
   ASSERT_NE(resframe::FindMenuItem(menu, res::ID_ALIGN_CENTER), nullptr);  // inside the Alignment pop-up
@@ -81,43 +82,27 @@ TEST(FrameTables, MenuAndToolbars) {
   EXPECT_EQ(resframe::MenuTextLabel("Previou&s Item \tCtrl+Tab"), "Previous Item");
 
   EXPECT_EQ(resframe::GetMainToolbar().buttons.size(), 22u);
-  EXPECT_EQ(resframe::GetMainToolbar().buttons.back(), res::ID_HELP_INDEX);
+  EXPECT_EQ(resframe::GetMainToolbar().buttons.back(), static_cast<unsigned>(res::ID_HELP_INDEX));
   EXPECT_EQ(resframe::GetStyleBar().buttons.size(), 30u);
-  EXPECT_EQ(resframe::GetStyleBar().buttons[16], res::ID_FORMAT_BOLD);
+  EXPECT_EQ(resframe::GetStyleBar().buttons[16], static_cast<unsigned>(res::ID_FORMAT_BOLD));
 }
 
-TEST(RecentFiles, RoundTripAndPrune) {
+// The frame loads its menu from the registry, so a language pack's texts reach it.
+TEST(FrameTables, RegisteredMenuTakesTheLanguagePack) {
   namespace fs = std::filesystem;
-  fs::path dir = TestScratchDir() / "recent";
-  fs::create_directories(dir);
-  fs::path a = dir / "a.vkt", b = dir / "b.vkt", gone = dir / "gone.vkt", unreadable = dir / "locked.vkt";
-  for (const fs::path& p : {a, b, gone, unreadable}) WriteFileBytes(p, "x");
-  fs::create_directories(dir / "folder.vkt");
-
-  startup::CRecentFileList list(4);
-  list.Add(a.string());
-  list.Add(gone.string());
-  list.Add((dir / "folder.vkt").string());
-  list.Add(b.string());
-  list.Add(a.string());  // moves to the front, the list keeps 4
-  ASSERT_EQ(list.GetEntries().size(), 4u);
-  EXPECT_EQ(list.GetEntries()[0], a.string());
-  ASSERT_TRUE(list.WriteList());
-
-  startup::CRecentFileList read(4);
-  ASSERT_TRUE(read.ReadList());
-  EXPECT_EQ(read.GetEntries(), list.GetEntries());
-
-  fs::remove(gone);
-  EXPECT_TRUE(read.Prune());
-  // The deleted file and the folder go; the others keep their order.
-  EXPECT_EQ(read.GetEntries(), (std::vector<std::string>{a.string(), b.string()}));
-  EXPECT_FALSE(read.Prune());
-}
-
-TEST(StartupPaths, HelpAndLicencePaths) {
-  EXPECT_EQ(startup::HelpFilePathFor(0x0804, "/opt/m", "marnik"), "/opt/m/0804/marnik.hlp");
-  EXPECT_EQ(startup::HelpFilePathFor(0, "/opt/m", "marnik"), "/opt/m/marnik.hlp");
-  EXPECT_EQ(startup::GetLicenseFilePath(0, "/opt/m"), "/opt/m/license.txt");
-  EXPECT_EQ(startup::GetLicenseFilePath(0x0407, "/opt/m"), "/opt/m/0407/license0407.txt");
+  ASSERT_TRUE(resframe::RegisterMainFrameResources());
+  EXPECT_TRUE(resframe::RegisterMainFrameResources());  // again: harmless
+  EXPECT_EQ(resframe::LoadMainMenu(), resframe::GetMainMenu());
+  const fs::path folder = TestScratchDir() / "prog-frame";
+  const fs::path pack = GetLanguagePackPath(0x0407, folder.string());
+  fs::create_directories(pack.parent_path());
+  WriteFileBytes(pack, "[pack]\nformat=1\nlanguage=0407\n[menu.103]\npopup.0=&Datei\n57600=&Neu\\tStrg+N\n");
+  ASSERT_TRUE(res::SetResourceDll(0x0407, folder.string()));
+  const res::MenuTable menu = resframe::LoadMainMenu();
+  res::FreeResourceDll();
+  EXPECT_EQ(menu.items[0].text, "&Datei");
+  const res::MenuItem* pNew = resframe::FindMenuItem(menu, res::ID_FILE_NEW);
+  ASSERT_NE(pNew, nullptr);
+  EXPECT_EQ(pNew->text, "&Neu\tStrg+N");
+  EXPECT_EQ(resframe::FindMenuItem(menu, res::ID_FILE_OPEN)->text, "&Open...\tCtrl+O");  // not in the pack
 }
