@@ -89,8 +89,11 @@ class CRTF_HTMLConverter {
   void SetRTF(const std::string& rtf);
   // Fills the output from the text given to SetRTF; it stays empty when that is not an RTF document.
   void Convert();
-  // The same for the given text, without keeping a copy of it.
+  // The same for the given text, without keeping a copy of it. Each paragraph is written as the
+  // reader ends it.
   void Convert(std::string_view rtf);
+  // Fills the output from a document model already read.
+  void ConvertDocument(const rtf::Document& doc);
   const std::string& GetHTML() const { return m_csOutput; }
   // Moves the output into out, leaving the converter's output empty.
   void TakeHTML(std::string& out) {

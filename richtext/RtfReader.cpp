@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -138,7 +139,9 @@ struct ListDef {
 
 class Reader {
  public:
-  Reader(std::string_view in, Document& doc) : m_tok(in), m_doc(doc) { m_stack.reserve(32); }
+  Reader(std::string_view in, Document& doc, ParagraphSink& sink) : m_tok(in), m_doc(doc), m_sink(sink) {
+    m_stack.reserve(32);
+  }
 
   void Execute();
 
@@ -170,6 +173,10 @@ class Reader {
   void EmitCodePoint(char32_t cp);
   void AppendUtf8(std::string_view utf8);
   void EndParagraph();
+  // Hands the current runs to the sink as a paragraph of the document.
+  void EmitParagraph(const ParaFormat& format, const CharFormat& endFormat);
+  // Moves the current runs out, leaving none.
+  std::vector<Run> TakeRuns();
   void StartFootnote();
   void EndFootnote();
   void FlushListText();
@@ -179,7 +186,10 @@ class Reader {
   int CurrentCodePage();
   const CharFormat& Resolved();
   int FontIndex(int fontNum) const;
-  void InvalidateCache() { m_cacheValid = false; }
+  void InvalidateCache() {
+    m_cacheValid = false;
+    ++m_cfVersion;
+  }
 
   void StartFontEntry(int number);
   void FinishFontEntry();
@@ -187,6 +197,7 @@ class Reader {
 
   Tokenizer m_tok;
   Document& m_doc;
+  ParagraphSink& m_sink;
   std::vector<GroupState> m_stack;
   CodePages& m_codePages = ThreadCodePages();
 
@@ -197,12 +208,16 @@ class Reader {
   unsigned char m_pendingLead = 0;  // lead byte of a double-byte character
   int m_pendingLeadCp = 0;
 
-  // Current paragraph.
-  Paragraph m_cur;
-  // Footnotes: their paragraphs (put after the document's own), the paragraph of the document that
-  // a footnote interrupts, and the number of footnotes begun (what \chftn shows).
+  // Runs of the current paragraph: the first m_nRuns of m_runs (the others keep their buffers for
+  // the next paragraphs).
+  std::vector<Run> m_runs;
+  std::size_t m_nRuns = 0;
+  std::size_t m_nParagraphs = 0;  // paragraphs of the document handed to the sink
+  bool m_anyBullet = false;
+  // Footnotes: their paragraphs (put after the document's own), the runs of the document's paragraph
+  // that a footnote interrupts, and the number of footnotes begun (what \chftn shows).
   std::vector<Paragraph> m_footnotes;
-  Paragraph m_bodyCur;
+  std::vector<Run> m_bodyRuns;
   int m_footnoteCount = 0;
   std::string m_scratch;
 
@@ -226,7 +241,11 @@ class Reader {
   std::unordered_map<int, int> m_lsToList;        // \ls number -> \listid (the first override)
   std::unordered_map<int, std::size_t> m_listById;  // \listid -> index in m_lists (the first list)
 
-  // Resolved format cache.
+  // Resolved format cache. m_cfVersion changes whenever the current format may have changed; the
+  // cache and the last run hold the format of the version they were made at.
+  std::uint64_t m_cfVersion = 1;
+  std::uint64_t m_cacheVersion = 0;
+  std::uint64_t m_runVersion = 0;
   bool m_cacheValid = false;
   ReadCharFormat m_cacheKey;
   CharFormat m_cacheValue;
@@ -306,12 +325,14 @@ void Reader::Execute() {
 void Reader::SkipCurrentGroup() {
   m_tok.SkipGroup();
   m_stack.pop_back();
+  ++m_cfVersion;
 }
 
 void Reader::OnGroupEnd() {
   if (m_stack.back().dest == Dest::Footnote && m_stack[m_stack.size() - 2].dest != Dest::Footnote) EndFootnote();
   const GroupState popped = m_stack.back();
   m_stack.pop_back();
+  ++m_cfVersion;
   GroupState& top = Top();
   switch (popped.dest) {
     case Dest::FontTable:
@@ -529,6 +550,19 @@ void Reader::OnBodyWord(const Token& t, const KwInfo& info) {
   const Dest dest = st.dest;
   ReadCharFormat& cf = st.cf;
   ParaFormat& pf = st.pf;
+  switch (info.kw) {
+    case Kw::Par:
+    case Kw::Line:
+    case Kw::Tab:
+    case Kw::Char:
+    case Kw::U:
+    case Kw::Uc:
+    case Kw::Chftn:
+      break;  // these leave the character format as it is
+    default:
+      ++m_cfVersion;
+      break;
+  }
   switch (info.kw) {
     case Kw::F: cf.fontNum = t.hasParam ? p : 0; break;
     case Kw::Fs: cf.size = (t.hasParam && p > 0) ? std::min(p, 3276) : 24; break;
@@ -759,11 +793,21 @@ void Reader::AppendUtf8(std::string_view utf8) {
     return;
   }
   FlushListText();
+  if (m_nRuns > 0 && m_runVersion == m_cfVersion) {
+    m_runs[m_nRuns - 1].text.append(utf8);
+    return;
+  }
   const CharFormat& f = Resolved();
-  if (!m_cur.runs.empty() && m_cur.runs.back().format == f) {
-    m_cur.runs.back().text.append(utf8);
+  m_runVersion = m_cfVersion;
+  if (m_nRuns > 0 && m_runs[m_nRuns - 1].format == f) {
+    m_runs[m_nRuns - 1].text.append(utf8);
+  } else if (m_nRuns < m_runs.size()) {
+    Run& run = m_runs[m_nRuns++];
+    run.text.assign(utf8);
+    run.format = f;
   } else {
-    m_cur.runs.push_back(Run{std::string(utf8), f});
+    m_runs.push_back(Run{std::string(utf8), f});
+    ++m_nRuns;
   }
 }
 
@@ -784,26 +828,50 @@ void Reader::FlushListText() {
 void Reader::EndParagraph() {
   FlushListText();
   FlushPendingHigh();
-  m_cur.format = Top().pf;
-  m_cur.endFormat = Resolved();
-  (Top().dest == Dest::Footnote ? m_footnotes : m_doc.paragraphs).push_back(std::move(m_cur));
-  m_cur = Paragraph{};
+  const CharFormat endFormat = Resolved();
+  if (Top().dest == Dest::Footnote)
+    m_footnotes.push_back(Paragraph{Top().pf, TakeRuns(), endFormat});
+  else
+    EmitParagraph(Top().pf, endFormat);
+}
+
+void Reader::EmitParagraph(const ParaFormat& format, const CharFormat& endFormat) {
+  m_anyBullet = m_anyBullet || format.bullet;
+  ++m_nParagraphs;
+  const bool bSettled = !m_fontOpen && !m_doc.fonts.empty();
+  m_sink.OnParagraph(format, std::span<Run>(m_runs.data(), m_nRuns), endFormat, bSettled);
+  m_nRuns = 0;
+}
+
+std::vector<Run> Reader::TakeRuns() {
+  m_runVersion = 0;
+  std::vector<Run> runs(std::make_move_iterator(m_runs.begin()),
+                        std::make_move_iterator(m_runs.begin() + static_cast<std::ptrdiff_t>(m_nRuns)));
+  m_nRuns = 0;
+  return runs;
 }
 
 void Reader::StartFootnote() {
   FlushListText();
   Top().dest = Dest::Footnote;
   ++m_footnoteCount;
-  m_bodyCur = std::move(m_cur);
-  m_cur = Paragraph{};
+  m_bodyRuns = TakeRuns();
 }
 
 void Reader::EndFootnote() {
-  if (!m_cur.runs.empty()) EndParagraph();
+  if (m_nRuns > 0) EndParagraph();
   m_listTextPending = false;
   m_listText.clear();
-  m_cur = std::move(m_bodyCur);
-  m_bodyCur = Paragraph{};
+  m_nRuns = 0;
+  for (Run& run : m_bodyRuns) {
+    if (m_nRuns < m_runs.size())
+      m_runs[m_nRuns] = std::move(run);
+    else
+      m_runs.push_back(std::move(run));
+    ++m_nRuns;
+  }
+  m_bodyRuns.clear();
+  m_runVersion = 0;
 }
 
 int Reader::FontIndex(int fontNum) const {
@@ -813,7 +881,9 @@ int Reader::FontIndex(int fontNum) const {
 }
 
 const CharFormat& Reader::Resolved() {
+  if (m_cacheValid && m_cacheVersion == m_cfVersion) return m_cacheValue;
   const ReadCharFormat& rf = Top().cf;
+  m_cacheVersion = m_cfVersion;
   if (m_cacheValid && m_cacheKey == rf) return m_cacheValue;
   CharFormat f;
   f.bold = rf.bold;
@@ -876,25 +946,41 @@ void Reader::Finish() {
   for (std::size_t i = 1; i < m_stack.size(); ++i) {
     if (m_stack[i].dest != Dest::Footnote) continue;
     m_stack.resize(i + 1);
+    ++m_cfVersion;
     EndFootnote();
     m_stack.pop_back();
+    ++m_cfVersion;
     break;
   }
   FlushListText();
   FlushPendingHigh();
-  if (!m_cur.runs.empty() || m_doc.paragraphs.empty()) {
-    m_cur.format = Top().pf;
-    m_cur.endFormat = Resolved();
-    m_doc.paragraphs.push_back(std::move(m_cur));
-    m_cur = Paragraph{};
+  if (m_nRuns > 0 || m_nParagraphs == 0) {
+    const CharFormat endFormat = Resolved();
+    EmitParagraph(Top().pf, endFormat);
   }
-  for (Paragraph& p : m_footnotes) m_doc.paragraphs.push_back(std::move(p));
+  for (Paragraph& p : m_footnotes) {
+    m_anyBullet = m_anyBullet || p.format.bullet;
+    m_sink.OnParagraph(p.format, p.runs, p.endFormat, !m_doc.fonts.empty());
+  }
   m_footnotes.clear();
   if (m_doc.fonts.empty()) m_doc.fonts.push_back(DefaultFont());
-  bool bullets = false;
-  for (const Paragraph& p : m_doc.paragraphs) bullets = bullets || p.format.bullet;
-  if (bullets && m_doc.FindFontByName("Symbol") < 0) m_doc.fonts.push_back(SymbolFont());
+  if (m_anyBullet && m_doc.FindFontByName("Symbol") < 0) m_doc.fonts.push_back(SymbolFont());
 }
+
+// Appends every paragraph to the document.
+class DocumentSink : public ParagraphSink {
+ public:
+  explicit DocumentSink(Document& doc) : m_doc(doc) {}
+  void OnParagraph(const ParaFormat& format, std::span<Run> runs, const CharFormat& endFormat, bool) override {
+    Paragraph& p = m_doc.paragraphs.emplace_back();
+    p.format = format;
+    p.runs.assign(std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()));
+    p.endFormat = endFormat;
+  }
+
+ private:
+  Document& m_doc;
+};
 
 }  // namespace
 
@@ -918,9 +1004,14 @@ bool IsRtf(std::string_view text) {
 }
 
 bool Read(std::string_view rtf, Document& out) {
+  DocumentSink sink(out);
+  return Read(rtf, out, sink);
+}
+
+bool Read(std::string_view rtf, Document& out, ParagraphSink& sink) {
   out = Document{};
   if (!IsRtf(rtf)) return false;
-  Reader reader(WithoutBom(rtf), out);
+  Reader reader(WithoutBom(rtf), out, sink);
   reader.Execute();
   return true;
 }

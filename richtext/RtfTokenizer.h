@@ -45,7 +45,8 @@ class Tokenizer {
   int Depth() const { return m_depth; }
 
  private:
-  Token ReadControl();
+  // Reads the control after a backslash into t (left as it is when the input ends there).
+  void ReadControl(Token& t);
 
   std::string_view m_in;
   std::size_t m_pos = 0;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/log/LogKit.h"
 #include "richtext/RTFContainer.h"
+#include "richtext/RtfReader.h"
 #include "services/Trace.h"
 
 namespace {
@@ -300,3 +304,49 @@ TEST_F(RTFContainerTest, ConcurrentConversionsGiveTheSameResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fragment written from the whole document model, read first.
+std::string ModelHtml(const std::string& rtf) {
+  rtf::Document doc;
+  CRTF_HTMLConverter converter;
+  if (CRTF_HTMLConverter::IsRTFDocument(rtf) && rtf::Read(rtf, doc)) converter.ConvertDocument(doc);
+  return converter.GetHTML();
+}
+
+std::string StreamedHtml(const std::string& rtf) {
+  CRTF_HTMLConverter converter;
+  converter.Convert(rtf);
+  return converter.GetHTML();
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Writing each paragraph as the reader ends it gives the fragment of the whole model, also where
+// text comes before the font table, a font entry is left open, or footnotes and bullets follow.
+TEST_F(RTFContainerTest, StreamedFragmentEqualsTheModelsFragment) {
+  std::vector<std::string> inputs = {
+      Field("\\b bold\\b0  \\i it\\i0\\par\\pard\\qc centre{\\*\\pn\\pnlvlblt}\\fi-10\\li10 item\\par\\pard end"),
+      "{\\rtf1 before\\par{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}\\f1 after\\par}",
+      "{\\rtf1{\\fonttbl{\\f0 Ari}\\*\\x}\\f0 open entry\\par more\\par}",
+      "{\\rtf1{\\fonttbl{\\f0 Ari}{\\*\\y}}\\f0 hi\\par{\\fonttbl{\\f1 Late;}}\\f1 late\\par}",
+      "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf1 text{\\footnote\\pard note\\par two}after\\par}",
+      "{\\rtf1 no table at all\\par second}",
+      "{\\rtf1 }",
+      "{\\rtf1\\pard{\\*\\pn\\pnlvlblt}\\fi-10\\li10 bullet\\par\\pard plain}"};
+  for (const char* dir : {"/rtf", "/../../fuzz/corpus/fuzz_rtf_reader"}) {
+    const std::filesystem::path folder = std::string(MARNIK_TEST_DATA) + dir;
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().extension() == ".rtf") inputs.push_back(FileBytes(entry.path()));
+  }
+  ASSERT_GT(inputs.size(), 12u);
+  for (const std::string& rtf : inputs) EXPECT_EQ(StreamedHtml(rtf), ModelHtml(rtf)) << rtf.substr(0, 200);
+  EXPECT_FALSE(StreamedHtml(inputs.front()).empty());
+}
