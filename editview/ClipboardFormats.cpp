@@ -113,7 +113,8 @@ bool HasTaggedQuestion(std::string_view normalised) {
 bool IsQuestionContent(const ClipboardContent& content) {
   if (content.question) return true;
   std::string normal;
-  if (content.rtf && NormaliseForeignText(EightBitToUTF8(*content.rtf), normal) && HasTaggedQuestion(normal)) return true;
+  if (content.rtf && NormaliseForeignText(EightBitToUTF8(*content.rtf), normal) && HasTaggedQuestion(normal))
+    return true;
   if (content.text && NormaliseForeignText(*content.text, normal) && HasTaggedQuestion(normal)) return true;
   return false;
 }

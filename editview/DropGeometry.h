@@ -20,9 +20,9 @@ inline constexpr int kMarkerOffset = 10;
 
 struct DropLayout {
   int iTitleHeight = 150;
-  std::vector<int> heights;   // each question dialog's height, in order
-  int iScrollY = 0;           // vertical scroll position in pixels
-  bool bLastIsBlank = true;   // the last dialog stands for the quiz's trailing blank question
+  std::vector<int> heights;  // each question dialog's height, in order
+  int iScrollY = 0;          // vertical scroll position in pixels
+  bool bLastIsBlank = true;  // the last dialog stands for the quiz's trailing blank question
   int Count() const { return static_cast<int>(heights.size()); }
 };
 

@@ -89,7 +89,8 @@ bool StoreImageFile(CPellowenDoc& doc, const std::string& csPath, std::string& c
   image::Image picture;
   const image::Status status = picture.LoadFromFile(csPath);
   if (status != image::Ok) {
-    TRACE(TRACE_WARNING, "pasterules::StoreImageFile() - '%s' could not be loaded (%d) \n", csPath, static_cast<int>(status));
+    TRACE(TRACE_WARNING, "pasterules::StoreImageFile() - '%s' could not be loaded (%d) \n", csPath,
+          static_cast<int>(status));
     return false;
   }
   return doc.SetQuestionImage(picture, csStored);
@@ -104,9 +105,7 @@ int PasteQuestionXML(CPellowenDoc& doc, int iPosition, const std::string& csXML)
     case InsertAction::Refuse:
       TRACE(TRACE_WARNING, "pasterules::PasteQuestionXML() - the quiz is full; nothing pasted \n");
       return -1;
-    case InsertAction::Insert:
-      doc.AddQuestion(plan.iIndex, false);
-      break;
+    case InsertAction::Insert: doc.AddQuestion(plan.iIndex, false); break;
     case InsertAction::MoveBlank:
       if (plan.iIndex != n - 1) doc.MoveQuestion(n - 1, plan.iIndex);
       break;

@@ -14,21 +14,21 @@ namespace pasterules {
 inline constexpr int kMaxQuestions = 100;
 
 // States a question dialog reports for Copy and Cut.
-inline constexpr int kSelectionNone = 0;      // the dialog is in its no-focus state
-inline constexpr int kSelectionText = 133;    // a rich field of it has the focus and a selection
+inline constexpr int kSelectionNone = 0;        // the dialog is in its no-focus state
+inline constexpr int kSelectionText = 133;      // a rich field of it has the focus and a selection
 inline constexpr int kSelectionQuestion = 134;  // the whole question (typed, not blank; Cut: with text)
 
 struct ClipboardCommandState {
-  int iDialogCount = 0;               // n
-  int iCurrent = -1;                  // i: the current dialog, -1 the title block
+  int iDialogCount = 0;                 // n
+  int iCurrent = -1;                    // i: the current dialog, -1 the title block
   int iCopySelection = kSelectionNone;  // the current dialog's GetCopySelection
   int iCutSelection = kSelectionNone;   // its GetCutSelection
-  bool bTitleHasSelection = false;    // the title block's focused field has a selection
-  bool bFieldCanPaste = false;        // the current dialog's CanPasteIntoField
-  bool bTitleCanPaste = false;        // the title block's CanPasteIntoField
-  bool bQuestionOnClipboard = false;  // clipboard::IsQuestionContent of the clipboard
-  bool bTextOnClipboard = false;      // plain text is on the clipboard
-  bool bLastIsBlank = true;           // the document's last question is blank
+  bool bTitleHasSelection = false;      // the title block's focused field has a selection
+  bool bFieldCanPaste = false;          // the current dialog's CanPasteIntoField
+  bool bTitleCanPaste = false;          // the title block's CanPasteIntoField
+  bool bQuestionOnClipboard = false;    // clipboard::IsQuestionContent of the clipboard
+  bool bTextOnClipboard = false;        // plain text is on the clipboard
+  bool bLastIsBlank = true;             // the document's last question is blank
   bool NamesDialog() const { return iCurrent >= 0 && iCurrent < iDialogCount; }
 };
 
@@ -65,12 +65,12 @@ inline int PastePosition(int iCurrent, bool bCurrentComplete) { return bCurrentC
 
 // A question dragged within the view and dropped at index d (dropgeom::DropIndex) as a move.
 struct MovePlan {
-  bool bMove = false;       // false: the drop changes nothing
-  bool bToEnd = false;      // MoveQuestionToEnd(iFrom), then AddQuestion(-1, true) when bAppendBlank
+  bool bMove = false;   // false: the drop changes nothing
+  bool bToEnd = false;  // MoveQuestionToEnd(iFrom), then AddQuestion(-1, true) when bAppendBlank
   bool bAppendBlank = false;
-  int iFrom = -1;           // otherwise MoveQuestion(iFrom, iTo)
+  int iFrom = -1;  // otherwise MoveQuestion(iFrom, iTo)
   int iTo = -1;
-  int iFocus = -1;          // the index the moved question has afterwards
+  int iFocus = -1;  // the index the moved question has afterwards
 };
 // No move when d is iCurrent or iCurrent + 1, when iCurrent names no question, with a single
 // question, or when iCurrent is the trailing blank.

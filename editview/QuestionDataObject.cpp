@@ -109,7 +109,8 @@ bool ReadClipboardContent(ClipboardContent& content) {
 }
 
 CQuestionDropData::CQuestionDropData()
-    : m_pQuestion(new wxCustomDataObject(QuestionDataFormat())), m_pUriList(new wxCustomDataObject(UriListDataFormat())) {
+    : m_pQuestion(new wxCustomDataObject(QuestionDataFormat())),
+      m_pUriList(new wxCustomDataObject(UriListDataFormat())) {
   Add(m_pQuestion, /*preferred=*/true);
   Add(m_pUriList);
 }

@@ -75,10 +75,10 @@ TEST(DropGeometry, DropIndexAndDialogUnderPoint) {
   };
   // Logical y = client y + scroll.
   const Case cases[] = {
-      {0, 10, 0, -1},    {0, 150, 0, -1},  {0, 151, 0, 0},   {0, 250, 0, 0},  {0, 251, 1, 1},
-      {0, 449, 1, 1},    {0, 500, 2, 2},   {0, 590, 3, 3},   {0, 700, 3, -1},  // below all: before the blank
-      {120, 10, 0, -1},  {120, 31, 0, 0},  {120, 200, 1, 1}, {120, 340, 2, 2}, {120, 600, 3, -1},
-      {400, 0, 1, 1},    {400, 100, 2, 2},
+      {0, 10, 0, -1},   {0, 150, 0, -1},  {0, 151, 0, 0},   {0, 250, 0, 0},   {0, 251, 1, 1},
+      {0, 449, 1, 1},   {0, 500, 2, 2},   {0, 590, 3, 3},   {0, 700, 3, -1},  // below all: before the blank
+      {120, 10, 0, -1}, {120, 31, 0, 0},  {120, 200, 1, 1}, {120, 340, 2, 2}, {120, 600, 3, -1},
+      {400, 0, 1, 1},   {400, 100, 2, 2},
   };
   for (const Case& c : cases) {
     const dropgeom::DropLayout layout = FourDialogs(c.scroll);
@@ -126,7 +126,8 @@ TEST(DropGeometry, MarkerTable) {
   for (const Case& c : cases) {
     const dropgeom::DropLayout layout = FourDialogs(c.scroll);
     const int y = dropgeom::MarkerY(layout, c.clientY, c.current, c.copy);
-    EXPECT_EQ(y, c.logical) << "scroll " << c.scroll << " y " << c.clientY << " current " << c.current << " copy " << c.copy;
+    EXPECT_EQ(y, c.logical) << "scroll " << c.scroll << " y " << c.clientY << " current " << c.current << " copy "
+                            << c.copy;
     EXPECT_EQ(dropgeom::MarkerClientY(layout, y), c.client) << "scroll " << c.scroll << " y " << c.clientY;
   }
   // A single dialog cannot be moved; a full quiz's end is below its last dialog.
@@ -195,9 +196,9 @@ TEST(PasteRules, InsertAndMovePlans) {
     int index;
   };
   const Case cases[] = {
-      {5, 2, true, InsertAction::Insert, 2},      {5, 5, true, InsertAction::Insert, 4},
-      {5, 5, false, InsertAction::Insert, 5},     {99, 99, true, InsertAction::Insert, 98},
-      {100, 3, true, InsertAction::MoveBlank, 3}, {100, 99, true, InsertAction::MoveBlank, 99},
+      {5, 2, true, InsertAction::Insert, 2},         {5, 5, true, InsertAction::Insert, 4},
+      {5, 5, false, InsertAction::Insert, 5},        {99, 99, true, InsertAction::Insert, 98},
+      {100, 3, true, InsertAction::MoveBlank, 3},    {100, 99, true, InsertAction::MoveBlank, 99},
       {100, 100, true, InsertAction::MoveBlank, 99}, {100, 3, false, InsertAction::Refuse, -1},
       {100, 100, false, InsertAction::Refuse, -1},
   };
@@ -274,9 +275,10 @@ TEST(PasteRules, PasteIntoHundredQuestions) {
 }
 
 TEST(PasteRules, UnreadableXMLLeavesTheQuizAsItWas) {
-  const std::string bad[] = {"<Question Type=\"Essay\"><Text>", "<UNDEF>",
-                             "<!DOCTYPE Question [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><Question Type=\"Essay\"><Text>&e;</Text></Question>",
-                             std::string(CPellowenDoc::kMaxQuestionXMLBytes + 1, ' ')};
+  const std::string bad[] = {
+      "<Question Type=\"Essay\"><Text>", "<UNDEF>",
+      "<!DOCTYPE Question [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><Question Type=\"Essay\"><Text>&e;</Text></Question>",
+      std::string(CPellowenDoc::kMaxQuestionXMLBytes + 1, ' ')};
   for (const std::string& xml : bad) {
     for (bool bHundred : {false, true}) {
       CPellowenDoc doc;
@@ -367,7 +369,9 @@ TEST(ClipboardFormats, EightBitForms) {
   EXPECT_EQ(clipboard::RemoveUnconvertibleChars(text), "caf\xC3\xA9   ok");
   EXPECT_EQ(clipboard::ToEightBit(text), "caf\xE9   ok");
   EXPECT_EQ(clipboard::EightBitToUTF8("caf\xE9"), "caf\xC3\xA9");
-  EXPECT_EQ(clipboard::RemoveUnconvertibleChars("a\xFF" "b"), "ab");
+  EXPECT_EQ(clipboard::RemoveUnconvertibleChars("a\xFF"
+                                                "b"),
+            "ab");
 }
 
 TEST(ClipboardFormats, DragText) {

@@ -21,14 +21,15 @@ using marnik::gui::PumpUntil;
 
 namespace {
 
-const char* const kTypes[6] = {"MultipleChoiceStatic", "MultipleChoiceRandom", "QuestionAndAnswer",
-                               "Ordering",             "Matching",             "Essay"};
+const char* const kTypes[6] = {
+    "MultipleChoiceStatic", "MultipleChoiceRandom", "QuestionAndAnswer", "Ordering", "Matching", "Essay"};
 
 // A document of the six question types (the first with an image of its temp folder) and a blank.
 void FillSource(CPellowenDoc& doc) {
   const fs::path image = fs::path(doc.GetTempFolder()) / "IMAGE__clip.png";
   fs::copy_file(fs::path(MARNIK_TEST_DATA) / "images" / "small.png", image);
-  FillSixTypeQuiz(*doc.GetQuiz(), image.string(), WrapInDefaultHeader("Clipboard quiz"), WrapInDefaultHeader("Copy me"));
+  FillSixTypeQuiz(*doc.GetQuiz(), image.string(), WrapInDefaultHeader("Clipboard quiz"),
+                  WrapInDefaultHeader("Copy me"));
   doc.AddQuestion(-1, false);
 }
 
@@ -58,7 +59,8 @@ TEST(ClipboardGui, EachQuestionTypeRoundTripsBetweenDocumentsInEveryFormat) {
 
     // The whole object: pasted after the last real question, before the trailing blank.
     const int position = target.GetQuestionCount(true) - 1;
-    const int index = pasterules::PasteQuestionXML(target, position, clipboard::QuestionXMLFromContent(target, content));
+    const int index =
+        pasterules::PasteQuestionXML(target, position, clipboard::QuestionXMLFromContent(target, content));
     ASSERT_EQ(index, k);
     clipboard::QuestionForms pasted;
     ASSERT_TRUE(clipboard::BuildQuestionForms(target, index, pasted));
@@ -132,7 +134,8 @@ TEST(ClipboardGui, DropDataTellsQuestionImageAndFile) {
   };
   using Kind = clipboard::CQuestionDropData::Kind;
   const Case cases[] = {
-      {clipboard::QuestionDataFormat(), "Ver6.0<Question Type=\"Essay\"/>", Kind::Question, "<Question Type=\"Essay\"/>", ""},
+      {clipboard::QuestionDataFormat(), "Ver6.0<Question Type=\"Essay\"/>", Kind::Question,
+       "<Question Type=\"Essay\"/>", ""},
       {clipboard::QuestionDataFormat(), std::string("/tmp/vkt-0/vkt3/IMAGE__1.jpg\0", 29), Kind::ImagePath, "",
        "/tmp/vkt-0/vkt3/IMAGE__1.jpg"},
       {clipboard::UriListDataFormat(), "file:///home/t/My%20Pictures/cat.png\r\nfile:///b.png\r\n", Kind::File, "",
