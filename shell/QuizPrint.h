@@ -1,6 +1,6 @@
 // Printing the quiz (the editing view's Print command, 57607). Print: only a saved quiz (message 123,
 // "You must save the document before printing."); "Quiz_Print.htm" into the print view, then the GTK
-// print dialog with its preview; message 114 ("Unable to print the quiz because of an internal
+// print dialog (WebKit's print dialog, which offers no preview button); message 114 ("Unable to print the quiz because of an internal
 // error.") when the page cannot be made.
 //
 // The command runs in two steps, because the page loads asynchronously:
@@ -35,7 +35,7 @@ class CQuizPrint {
   // is written and loaded into pPrintView. Message boxes are owned by pParent (may be null).
   static StartResult StartPrint(CPellowenDoc* pDoc, CQuizHTMLView* pPrintView, wxWindow* pParent);
 
-  // Step 2: the GTK print dialog (with its preview) for the page the print view holds, over the
+  // Step 2: the GTK print dialog for the page the print view holds, over the
   // top-level window of pParent. True when the user chose Print and printing has started; false when
   // the dialog was cancelled or the view holds no page (fnFinished is then not called).
   static bool ShowPrintDialog(CQuizHTMLView& view, wxWindow* pParent, FinishedHandler fnFinished = {});

@@ -1,4 +1,6 @@
-// Printing the quiz through the print view's web view: to a PDF file, and the refusals before it.
+// Printing the quiz through the print view's web view: to a PDF file (its first page is saved as a
+// picture under artifacts/), and the refusals before it (their boxes are answered unseen; the print
+// view is hidden, so there is no window to picture).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include <gtk/gtk.h>
 #include <wx/frame.h>
 
 #include "platform/wx/Events.h"
@@ -62,6 +65,48 @@ void ExpectNoDialog(F f) {
   f();
   hook.CheckUnmetExpectations();
 }
+
+// While the GTK print dialog runs (its own modal loop): once it is drawn, saves its picture as
+// <artifacts>/<name>.png and cancels it; gives up after about 30 s.
+struct PrintDialogCanceller {
+  std::string csPng;
+  bool bSeen = false;
+  bool bSaved = false;
+  int iTicks = 0;
+  int iDrawnTicks = 0;
+
+  void Start() { g_timeout_add(50, &PrintDialogCanceller::Tick, this); }
+  static gboolean Tick(gpointer pData) {
+    auto* self = static_cast<PrintDialogCanceller*>(pData);
+    if (++self->iTicks > 600) return G_SOURCE_REMOVE;
+    GtkWidget* dialog = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next)
+      if (std::string(G_OBJECT_TYPE_NAME(l->data)) == "GtkPrintUnixDialog" && gtk_widget_get_mapped(GTK_WIDGET(l->data)))
+        dialog = GTK_WIDGET(l->data);
+    g_list_free(windows);
+    if (!dialog) return G_SOURCE_CONTINUE;
+    self->bSeen = true;
+    GdkWindow* window = gtk_widget_get_window(dialog);
+    GdkPixbuf* picture = gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window),
+                                                    gdk_window_get_height(window));
+    bool bDrawn = false;
+    if (picture) {
+      // drawn once the dialog shows more than its background: look for dark text pixels
+      const guchar* px = gdk_pixbuf_get_pixels(picture);
+      const int stride = gdk_pixbuf_get_rowstride(picture), channels = gdk_pixbuf_get_n_channels(picture);
+      for (int y = 0; y < gdk_pixbuf_get_height(picture) && !bDrawn; ++y)
+        for (int x = 0; x < gdk_pixbuf_get_width(picture) && !bDrawn; ++x)
+          bDrawn = px[y * stride + x * channels] < 80;
+      // a few more ticks after the first text, so the printer list has filled in
+      if (bDrawn && ++self->iDrawnTicks >= 20) self->bSaved = gdk_pixbuf_save(picture, self->csPng.c_str(), "png", nullptr, nullptr);
+      g_object_unref(picture);
+    }
+    if (!self->bSaved && self->iTicks < 500) return G_SOURCE_CONTINUE;
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    return G_SOURCE_REMOVE;
+  }
+};
 
 class QuizPrintTest : public ::testing::Test {
  protected:
@@ -135,6 +180,21 @@ TEST_F(QuizPrintTest, ASavedSixTypeQuizPrintsEveryQuestionToPDF) {
   EXPECT_FALSE(marnik::gui::IsBlankImage(page));
 }
 
+TEST_F(QuizPrintTest, ThePrintDialogOpensAndCancelPrintsNothing) {
+  SaveQuiz();
+  ASSERT_EQ(CQuizPrint::StartPrint(&m_doc, m_view, m_frame), CQuizPrint::StartResult::kLoading);
+  ASSERT_TRUE(PumpUntil([&] { return m_iComplete == 1; }, kLoadBound));
+  PrintDialogCanceller canceller;
+  canceller.csPng = marnik::gui::ArtifactDir() + "/QuizPrint_Dialog.png";
+  canceller.Start();
+  int iFinished = 0;
+  EXPECT_FALSE(CQuizPrint::ShowPrintDialog(*m_view, m_frame, [&](bool) { ++iFinished; }));
+  EXPECT_TRUE(canceller.bSeen);
+  EXPECT_TRUE(canceller.bSaved);
+  marnik::gui::PumpPending();
+  EXPECT_EQ(iFinished, 0);
+}
+
 TEST_F(QuizPrintTest, AQuizLeftUnsavedIsNotPrinted) {
   // the save prompt answered No: message 123; Cancel: nothing at all
   struct Case {
@@ -166,7 +226,6 @@ TEST_F(QuizPrintTest, AQuizLeftUnsavedIsNotPrinted) {
   EXPECT_EQ(CQuizPrint::StartPrint(nullptr, m_view, m_frame), CQuizPrint::StartResult::kStopped);
   EXPECT_FALSE(CQuizPrint::ShowPrintDialog(*m_view, m_frame));  // the view holds no page
   EXPECT_FALSE(CQuizPrint::PrintToPDF(*m_view, (TestScratchDir() / "none.pdf").string(), {}));
-  marnik::gui::SaveScreenshot(m_frame, "QuizPrint_Unsaved");
 }
 
 TEST_F(QuizPrintTest, APrintPageThatCannotBeWrittenGivesMessage114) {
@@ -181,7 +240,6 @@ TEST_F(QuizPrintTest, APrintPageThatCannotBeWrittenGivesMessage114) {
   marnik::gui::PumpPending();
   EXPECT_EQ(m_iComplete, 0);
   EXPECT_EQ(m_view->GetLoadCount(), 0);
-  marnik::gui::SaveScreenshot(m_frame, "QuizPrint_PageFailed");
 }
 
 }  // namespace
