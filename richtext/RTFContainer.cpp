@@ -78,9 +78,7 @@ bool CRTFConversionContainer::GetConvertedString(const std::string& rtf, std::st
   return false;
 }
 
-void CRTFConversionContainer::AddString(const std::string& rtf, const std::string& html) {
-  AddKey(MakeKey(rtf), html);
-}
+void CRTFConversionContainer::AddString(const std::string& rtf, const std::string& html) { AddKey(MakeKey(rtf), html); }
 
 void CRTFConversionContainer::AddKey(const Key& key, const std::string& html) {
   if (html.empty()) return;
@@ -429,12 +427,18 @@ class HtmlWriter {
         ++i;
       } else if (c < 0x80) {
         if (m_bBulletPending && c != '\r' && c != '\n') AddBullet();
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else if (c == '\r' || c == '\n') out += static_cast<char>(c);
-        else if (c != 0) AppendCharRef(out, 0xFFFD);  // XML cannot hold other controls
+        if (c == '&')
+          out += "&amp;";
+        else if (c == '<')
+          out += "&lt;";
+        else if (c == '>')
+          out += "&gt;";
+        else if (c == '"')
+          out += "&quot;";
+        else if (c == '\r' || c == '\n')
+          out += static_cast<char>(c);
+        else if (c != 0)
+          AppendCharRef(out, 0xFFFD);  // XML cannot hold other controls
         ++i;
       } else {
         if (m_bBulletPending) AddBullet();
@@ -514,9 +518,7 @@ bool CRTF_HTMLConverter::IsRTFDocument(std::string_view text) {
   return text.size() >= 7 && (text.starts_with("{\\rtf1") || text.starts_with("{\\urtf1")) && text.back() == '}';
 }
 
-void CRTF_HTMLConverter::SetRTF(const std::string& rtf) {
-  m_csInput = rtf;
-}
+void CRTF_HTMLConverter::SetRTF(const std::string& rtf) { m_csInput = rtf; }
 
 void CRTF_HTMLConverter::Convert() { Convert(m_csInput); }
 

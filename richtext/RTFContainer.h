@@ -17,8 +17,8 @@
 bool ConvertRTFToHTML(std::string& html, const std::string& rtf);
 
 // False for an empty rtf. Otherwise true with html set: from the cache when it holds rtf, else
-// converted (and cached when the fragment is not empty and the pair not too large to cache). A text that is not RTF, or RTF that gives
-// an empty fragment, becomes its HTML-escaped self and is not cached. html and rtf may be one string.
+// converted (and cached when the fragment is not empty and the pair not too large to cache). A text that is not RTF, or
+// RTF that gives an empty fragment, becomes its HTML-escaped self and is not cached. html and rtf may be one string.
 bool ConvertRTFToHTMLCached(std::string& html, const std::string& rtf);
 
 // The process-wide cache of conversions, from RTF text to HTML fragment. Thread-safe. Bounded: when

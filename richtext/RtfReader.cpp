@@ -203,8 +203,8 @@ class Reader {
 
   int m_ansiCp = 1252;
   int m_deff = 0;
-  int m_ucSkip = 0;              // fallback characters of a \uN still to skip
-  char16_t m_pendingHigh = 0;    // high surrogate waiting for its low half
+  int m_ucSkip = 0;                 // fallback characters of a \uN still to skip
+  char16_t m_pendingHigh = 0;       // high surrogate waiting for its low half
   unsigned char m_pendingLead = 0;  // lead byte of a double-byte character
   int m_pendingLeadCp = 0;
 
@@ -237,8 +237,8 @@ class Reader {
   bool m_colorHasComponent = false;
   // Lists.
   std::vector<ListDef> m_lists;
-  std::vector<std::pair<int, int>> m_overrides;  // \ls number, \listid of each \listoverride
-  std::unordered_map<int, int> m_lsToList;        // \ls number -> \listid (the first override)
+  std::vector<std::pair<int, int>> m_overrides;     // \ls number, \listid of each \listoverride
+  std::unordered_map<int, int> m_lsToList;          // \ls number -> \listid (the first override)
   std::unordered_map<int, std::size_t> m_listById;  // \listid -> index in m_lists (the first list)
 
   // Resolved format cache. m_cfVersion changes whenever the current format may have changed; the
@@ -259,9 +259,7 @@ void Reader::Execute() {
   for (;;) {
     const Token t = m_tok.Next();
     switch (t.type) {
-      case TokenType::End:
-        Finish();
-        return;
+      case TokenType::End: Finish(); return;
       case TokenType::GroupStart:
         m_ucSkip = 0;
         m_pendingLead = 0;
@@ -281,9 +279,7 @@ void Reader::Execute() {
         if (m_stack.size() <= 2) break;
         OnGroupEnd();
         break;
-      case TokenType::ControlWord:
-        OnControlWord(t);
-        break;
+      case TokenType::ControlWord: OnControlWord(t); break;
       case TokenType::ControlSymbol: {
         const char c = t.text.empty() ? '\0' : t.text[0];
         if (c == '*') {
@@ -298,9 +294,15 @@ void Reader::Execute() {
           case '\\': OnText("\\"); break;
           case '{': OnText("{"); break;
           case '}': OnText("}"); break;
-          case '~': if (InBodyText()) EmitCodePoint(0x00A0); break;
-          case '-': if (InBodyText()) EmitCodePoint(0x00AD); break;
-          case '_': if (InBodyText()) EmitCodePoint(0x2011); break;
+          case '~':
+            if (InBodyText()) EmitCodePoint(0x00A0);
+            break;
+          case '-':
+            if (InBodyText()) EmitCodePoint(0x00AD);
+            break;
+          case '_':
+            if (InBodyText()) EmitCodePoint(0x2011);
+            break;
           default: break;  // \: \| and the like
         }
         break;
@@ -312,9 +314,7 @@ void Reader::Execute() {
         }
         OnByte(t.byte);
         break;
-      case TokenType::Text:
-        OnText(t.text);
-        break;
+      case TokenType::Text: OnText(t.text); break;
       case TokenType::Binary:
         if (m_ucSkip > 0) --m_ucSkip;
         break;
@@ -354,8 +354,7 @@ void Reader::OnGroupEnd() {
       if (top.dest != Dest::ListOverride && !m_overrides.empty())
         m_lsToList.emplace(m_overrides.back().first, m_overrides.back().second);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -447,8 +446,7 @@ bool Reader::OnDestinationWord(const Token& t, Kw kw) {
       else
         SkipCurrentGroup();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -457,14 +455,18 @@ void Reader::OnFontTableWord(const Token& t, Kw kw) {
   const int p = t.param;
   switch (kw) {
     case Kw::F: StartFontEntry(t.hasParam ? p : 0); break;
-    case Kw::Family: if (m_fontOpen) m_font.family = std::string(t.text); break;
+    case Kw::Family:
+      if (m_fontOpen) m_font.family = std::string(t.text);
+      break;
     case Kw::Fcharset:
       if (m_fontOpen) {
         m_font.charset = t.hasParam ? p : 0;
         m_fontHasCharset = true;
       }
       break;
-    case Kw::Fprq: if (m_fontOpen) m_font.pitch = !t.hasParam ? 0 : (p < 0 ? -1 : p); break;
+    case Kw::Fprq:
+      if (m_fontOpen) m_font.pitch = !t.hasParam ? 0 : (p < 0 ? -1 : p);
+      break;
     case Kw::U:
       if (m_fontOpen && t.hasParam) {
         char32_t cp = 0;
@@ -480,9 +482,18 @@ void Reader::OnFontTableWord(const Token& t, Kw kw) {
 void Reader::OnColorTableWord(const Token& t, Kw kw) {
   const int p = t.param;
   switch (kw) {
-    case Kw::Red: m_color.red = std::clamp(p, 0, 255); m_colorHasComponent = true; break;
-    case Kw::Green: m_color.green = std::clamp(p, 0, 255); m_colorHasComponent = true; break;
-    case Kw::Blue: m_color.blue = std::clamp(p, 0, 255); m_colorHasComponent = true; break;
+    case Kw::Red:
+      m_color.red = std::clamp(p, 0, 255);
+      m_colorHasComponent = true;
+      break;
+    case Kw::Green:
+      m_color.green = std::clamp(p, 0, 255);
+      m_colorHasComponent = true;
+      break;
+    case Kw::Blue:
+      m_color.blue = std::clamp(p, 0, 255);
+      m_colorHasComponent = true;
+      break;
     default: break;
   }
 }
@@ -518,8 +529,7 @@ void Reader::OnListTableWord(const Token& t, Kw kw) {
         m_listById.emplace(p, m_lists.size() - 1);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -538,8 +548,7 @@ void Reader::OnListOverrideWord(const Token& t, Kw kw) {
     case Kw::Ls:
       if (dest == Dest::ListOverride && !m_overrides.empty()) m_overrides.back().first = p;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -557,11 +566,8 @@ void Reader::OnBodyWord(const Token& t, const KwInfo& info) {
     case Kw::Char:
     case Kw::U:
     case Kw::Uc:
-    case Kw::Chftn:
-      break;  // these leave the character format as it is
-    default:
-      ++m_cfVersion;
-      break;
+    case Kw::Chftn: break;  // these leave the character format as it is
+    default: ++m_cfVersion; break;
   }
   switch (info.kw) {
     case Kw::F: cf.fontNum = t.hasParam ? p : 0; break;
@@ -623,8 +629,7 @@ void Reader::OnBodyWord(const Token& t, const KwInfo& info) {
       st.ilvl = p;
       UpdateListBullet();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -660,8 +665,7 @@ void Reader::OnText(std::string_view text) {
   switch (st.dest) {
     case Dest::Body:
     case Dest::Footnote:
-    case Dest::ListText:
-      break;
+    case Dest::ListText: break;
     case Dest::FontTable:
       if (!m_fontOpen) return;
       for (std::size_t i = 0; i < text.size(); ++i) {
@@ -685,8 +689,7 @@ void Reader::OnText(std::string_view text) {
         m_colorHasComponent = false;
       }
       return;
-    default:
-      return;
+    default: return;
   }
   // Plain ASCII in a single-byte code page goes straight into the run.
   bool simple = m_pendingLead == 0 && m_pendingHigh == 0;
@@ -710,8 +713,8 @@ void Reader::OnByte(unsigned char b) {
   GroupState& st = Top();
   const bool fontName = st.dest == Dest::FontTable;
   if (!fontName && !InBodyText()) return;
-  const int cp = fontName ? CodePageForCharset(m_fontHasCharset ? m_font.charset : kCharsetDefault, m_ansiCp)
-                          : CurrentCodePage();
+  const int cp =
+      fontName ? CodePageForCharset(m_fontHasCharset ? m_font.charset : kCharsetDefault, m_ansiCp) : CurrentCodePage();
   m_scratch.clear();
   if (m_pendingLead) {
     const unsigned char lead = m_pendingLead;
@@ -893,7 +896,8 @@ const CharFormat& Reader::Resolved() {
   f.vertical = rf.vertical;
   f.size = rf.size;
   f.font = FontIndex(rf.fontNum < 0 ? m_deff : rf.fontNum);
-  f.color = (rf.colorNum >= 0 && static_cast<std::size_t>(rf.colorNum) < m_colorMap.size()) ? m_colorMap[rf.colorNum] : 0;
+  f.color =
+      (rf.colorNum >= 0 && static_cast<std::size_t>(rf.colorNum) < m_colorMap.size()) ? m_colorMap[rf.colorNum] : 0;
   m_cacheKey = rf;
   m_cacheValue = f;
   m_cacheValid = true;

@@ -233,14 +233,10 @@ std::string FileUrl(const std::string& csAbsolutePath) {
 
 std::vector<std::string> ConversionArguments(const std::string& csProgram, const std::string& csProfileFolder,
                                              const std::string& csOutFolder, const std::string& csInput) {
-  return {csProgram,
-          "-env:UserInstallation=" + FileUrl(csProfileFolder),
-          "--headless",
-          "--norestore",
-          "--convert-to",
-          "rtf",
-          "--outdir",
-          csOutFolder,
+  return {csProgram,      "-env:UserInstallation=" + FileUrl(csProfileFolder),
+          "--headless",   "--norestore",
+          "--convert-to", "rtf",
+          "--outdir",     csOutFolder,
           csInput};
 }
 

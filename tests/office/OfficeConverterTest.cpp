@@ -40,16 +40,19 @@ struct Folders {
 }  // namespace
 
 TEST(OfficeConverter, ArgumentVectorAndProfileUrl) {
-  const std::vector<std::string> expected = {
-      "/usr/bin/soffice", "-env:UserInstallation=file:///tmp/vkt-0/vkt1/office-a%20b/profile",
-      "--headless",       "--norestore",
-      "--convert-to",     "rtf",
-      "--outdir",         "/tmp/vkt-0/vkt1/office-a b/out",
-      "/tmp/vkt-0/vkt1/office-a b/in/document.docx"};
-  EXPECT_EQ(office::ConversionArguments("/usr/bin/soffice", "/tmp/vkt-0/vkt1/office-a b/profile",
-                                        "/tmp/vkt-0/vkt1/office-a b/out",
-                                        "/tmp/vkt-0/vkt1/office-a b/in/document.docx"),
-            expected);
+  const std::vector<std::string> expected = {"/usr/bin/soffice",
+                                             "-env:UserInstallation=file:///tmp/vkt-0/vkt1/office-a%20b/profile",
+                                             "--headless",
+                                             "--norestore",
+                                             "--convert-to",
+                                             "rtf",
+                                             "--outdir",
+                                             "/tmp/vkt-0/vkt1/office-a b/out",
+                                             "/tmp/vkt-0/vkt1/office-a b/in/document.docx"};
+  EXPECT_EQ(
+      office::ConversionArguments("/usr/bin/soffice", "/tmp/vkt-0/vkt1/office-a b/profile",
+                                  "/tmp/vkt-0/vkt1/office-a b/out", "/tmp/vkt-0/vkt1/office-a b/in/document.docx"),
+      expected);
   EXPECT_EQ(office::FileUrl("/a/\xC3\xA9;#?%"), "file:///a/%C3%A9%3B%23%3F%25");
   EXPECT_TRUE(office::IsOfficeDocumentExtension("DOCX"));
   EXPECT_TRUE(office::IsOfficeDocumentExtension("doc"));

@@ -102,14 +102,14 @@ TEST_F(RTFContainerTest, ConvertsTheRichEditDialect) {
       {"bullets", kBullets,
        kLeft + kTahoma10 + Tag("<li>") + "one" + kBr + Tag("<li>") + "two" + kBr + kLeft + "three"},
       {"effects", Field("\\b\\i bi\\i0  b\\b0  \\ul u\\ulnone  x\\sub 2\\nosupersub  y\\super 3\\nosupersub"),
-       kLeft + kTahoma10 + Tag("<b>") + Tag("<i>") + "bi" + Tag("</i>") + " b" + Tag("</b>") + " " + Tag("<u>") +
-           "u" + Tag("</u>") + " x" + Tag("<sub>") + "2" + Tag("</sup></sub>") + " y" + Tag("<sup>") + "3" +
+       kLeft + kTahoma10 + Tag("<b>") + Tag("<i>") + "bi" + Tag("</i>") + " b" + Tag("</b>") + " " + Tag("<u>") + "u" +
+           Tag("</u>") + " x" + Tag("<sub>") + "2" + Tag("</sup></sub>") + " y" + Tag("<sup>") + "3" +
            Tag("</sup></sub>")},
       {"effects close at the paragraph end and reopen", Field("\\b one\\par two\\b0"),
        kLeft + kTahoma10 + Tag("<b>") + "one" + Tag("</b>") + kBr + Tag("<b>") + "two" + Tag("</b>")},
       {"a font change closes and reopens the effects", Field("\\b a\\fs24 b\\b0"),
-       kLeft + kTahoma10 + Tag("<b>") + "a" + Tag("</b>") + kFontEnd + Font("14", "Tahoma", "#000000") +
-           Tag("<b>") + "b" + Tag("</b>")},
+       kLeft + kTahoma10 + Tag("<b>") + "a" + Tag("</b>") + kFontEnd + Font("14", "Tahoma", "#000000") + Tag("<b>") +
+           "b" + Tag("</b>")},
       {"character escapes", Field("caf\\'e9 \\u8730?x \\'93q\\'94"),
        kLeft + kTahoma10 + "caf&#233; &#8730;x &#8220;q&#8221;"},
       {"tab", Field("a\\tab b"), kLeft + kTahoma10 + "a" + std::string(CHTMLTabElement::kTabText) + "b"},
@@ -149,8 +149,7 @@ TEST_F(RTFContainerTest, MendedEscaping) {
       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
       "\\pard\\f0\\fs17 t\\par\r\n}";
   RunCases({
-      {"plain text is escaped, not passed through", "<b>x</b> & \"y\"",
-       "&lt;b&gt;x&lt;/b&gt; &amp; &quot;y&quot;"},
+      {"plain text is escaped, not passed through", "<b>x</b> & \"y\"", "&lt;b&gt;x&lt;/b&gt; &amp; &quot;y&quot;"},
       {"RTF that is cut off is escaped too", "{\\rtf1 <b>x", "{\\rtf1 &lt;b&gt;x"},
       {"text of an RTF field", Field("a & b <c> \"d\" &amp;"),
        kLeft + kTahoma10 + "a &amp; b &lt;c&gt; &quot;d&quot; &amp;amp;"},
@@ -164,7 +163,8 @@ TEST_F(RTFContainerTest, MendedEscaping) {
 
 TEST_F(RTFContainerTest, NoCharacterThatXmlCannotHold) {
   RunCases({
-      {"plain text", "a\xEF\xBF\xBF\x01\xEF\xBF\xBE\tb\xED\xA0\x80", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\tb\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"plain text", "a\xEF\xBF\xBF\x01\xEF\xBF\xBE\tb\xED\xA0\x80",
+       "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\tb\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"text of an RTF field", Field("a\\u-1?b\\u-2?\\u1?c"), kLeft + kTahoma10 + "a&#65533;b&#65533;&#65533;c"},
       {"font name", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 A\\u-1?;}}\\pard\\f0\\fs17 t\\par}",
        kLeft + Font("10", "A&#65533;", "#000000") + "t"},

@@ -14,15 +14,15 @@ TEST(SymbolFontMapTest, PositionsMeanTheirCharacters) {
     char32_t shown;
   };
   const Case cases[] = {
-      {'a', U'\u03B1'},  {'z', U'\u03B6'},  {'A', U'\u0391'},  {'S', U'\u03A3'},  {'P', U'\u03A0'},
-      {'G', U'\u0393'},  {'D', U'\u0394'},  {'W', U'\u03A9'},  {163, U'\u2264'},  {179, U'\u2265'},
-      {165, U'\u221E'},  {187, U'\u2248'},  {181, U'\u221D'},  {174, U'\u2192'},  {172, U'\u2190'},
-      {171, U'\u2194'},  {175, U'\u2193'},  {214, U'\u221A'},  {215, U'\u22C5'},  {219, U'\u21D4'},
-      {220, U'\u21D0'},  {221, U'\u21D1'},  {222, U'\u21D2'},  {223, U'\u21D3'},  {229, U'\u2211'},
-      {242, U'\u222B'},  {0xF061, U'\u03B1'}, {'1', '1'},      {'+', '+'},        {' ', ' '},
-      {0x7F, 0},         {0xF0, 0},          {0xFF, 0},        {0x1F, 0},         {0x3B1, 0},
+      {'a', U'\u03B1'}, {'z', U'\u03B6'}, {'A', U'\u0391'},    {'S', U'\u03A3'}, {'P', U'\u03A0'}, {'G', U'\u0393'},
+      {'D', U'\u0394'}, {'W', U'\u03A9'}, {163, U'\u2264'},    {179, U'\u2265'}, {165, U'\u221E'}, {187, U'\u2248'},
+      {181, U'\u221D'}, {174, U'\u2192'}, {172, U'\u2190'},    {171, U'\u2194'}, {175, U'\u2193'}, {214, U'\u221A'},
+      {215, U'\u22C5'}, {219, U'\u21D4'}, {220, U'\u21D0'},    {221, U'\u21D1'}, {222, U'\u21D2'}, {223, U'\u21D3'},
+      {229, U'\u2211'}, {242, U'\u222B'}, {0xF061, U'\u03B1'}, {'1', '1'},       {'+', '+'},       {' ', ' '},
+      {0x7F, 0},        {0xF0, 0},        {0xFF, 0},           {0x1F, 0},        {0x3B1, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(static_cast<std::uint32_t>(rtf::SymbolToUnicode(c.position)), static_cast<std::uint32_t>(c.shown))
+  for (const Case& c : cases)
+    EXPECT_EQ(static_cast<std::uint32_t>(rtf::SymbolToUnicode(c.position)), static_cast<std::uint32_t>(c.shown))
         << std::hex << static_cast<std::uint32_t>(c.position);
 }
 
