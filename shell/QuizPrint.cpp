@@ -44,8 +44,9 @@ WebKitPrintOperation* NewPrintOperation(CQuizHTMLView& view, CQuizPrint::Finishe
   WebKitPrintOperation* op = webkit_print_operation_new(WEBKIT_WEB_VIEW(pWebView->GetNativeBackend()));
   auto* job = new PrintJob{op, std::move(fnFinished), false};
   g_signal_connect(op, "failed", G_CALLBACK(&PrintJob::OnFailed), job);
-  g_signal_connect_data(op, "finished", G_CALLBACK(&PrintJob::OnFinished), job,
-                        [](gpointer pData, GClosure*) { delete static_cast<PrintJob*>(pData); }, GConnectFlags(0));
+  g_signal_connect_data(
+      op, "finished", G_CALLBACK(&PrintJob::OnFinished), job,
+      [](gpointer pData, GClosure*) { delete static_cast<PrintJob*>(pData); }, GConnectFlags(0));
   return op;
 }
 

@@ -1,7 +1,7 @@
 // Printing the quiz (the editing view's Print command, 57607). Print: only a saved quiz (message 123,
 // "You must save the document before printing."); "Quiz_Print.htm" into the print view, then the GTK
-// print dialog (WebKit's print dialog, which offers no preview button); message 114 ("Unable to print the quiz because of an internal
-// error.") when the page cannot be made.
+// print dialog (WebKit's print dialog, which offers no preview button); message 114 ("Unable to print the quiz because
+// of an internal error.") when the page cannot be made.
 //
 // The command runs in two steps, because the page loads asynchronously:
 //   1. OnFilePrint: CQuizPrint::StartPrint(pDoc, m_pPrintView, this); on kLoading set m_bPrintPending.

@@ -82,24 +82,25 @@ struct PrintDialogCanceller {
     GtkWidget* dialog = nullptr;
     GList* windows = gtk_window_list_toplevels();
     for (GList* l = windows; l; l = l->next)
-      if (std::string(G_OBJECT_TYPE_NAME(l->data)) == "GtkPrintUnixDialog" && gtk_widget_get_mapped(GTK_WIDGET(l->data)))
+      if (std::string(G_OBJECT_TYPE_NAME(l->data)) == "GtkPrintUnixDialog" &&
+          gtk_widget_get_mapped(GTK_WIDGET(l->data)))
         dialog = GTK_WIDGET(l->data);
     g_list_free(windows);
     if (!dialog) return G_SOURCE_CONTINUE;
     self->bSeen = true;
     GdkWindow* window = gtk_widget_get_window(dialog);
-    GdkPixbuf* picture = gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window),
-                                                    gdk_window_get_height(window));
+    GdkPixbuf* picture =
+        gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window), gdk_window_get_height(window));
     bool bDrawn = false;
     if (picture) {
       // drawn once the dialog shows more than its background: look for dark text pixels
       const guchar* px = gdk_pixbuf_get_pixels(picture);
       const int stride = gdk_pixbuf_get_rowstride(picture), channels = gdk_pixbuf_get_n_channels(picture);
       for (int y = 0; y < gdk_pixbuf_get_height(picture) && !bDrawn; ++y)
-        for (int x = 0; x < gdk_pixbuf_get_width(picture) && !bDrawn; ++x)
-          bDrawn = px[y * stride + x * channels] < 80;
+        for (int x = 0; x < gdk_pixbuf_get_width(picture) && !bDrawn; ++x) bDrawn = px[y * stride + x * channels] < 80;
       // a few more ticks after the first text, so the printer list has filled in
-      if (bDrawn && ++self->iDrawnTicks >= 20) self->bSaved = gdk_pixbuf_save(picture, self->csPng.c_str(), "png", nullptr, nullptr);
+      if (bDrawn && ++self->iDrawnTicks >= 20)
+        self->bSaved = gdk_pixbuf_save(picture, self->csPng.c_str(), "png", nullptr, nullptr);
       g_object_unref(picture);
     }
     if (!self->bSaved && self->iTicks < 500) return G_SOURCE_CONTINUE;
@@ -202,9 +203,9 @@ TEST_F(QuizPrintTest, AQuizLeftUnsavedIsNotPrinted) {
     CQuizPrint::StartResult expected;
     const char* message;
   };
-  for (const Case& c : {Case{CDocumentPrompts::kNo, CQuizPrint::StartResult::kUnsaved,
-                             "You must save the document before printing."},
-                        Case{CDocumentPrompts::kCancel, CQuizPrint::StartResult::kStopped, nullptr}}) {
+  for (const Case& c :
+       {Case{CDocumentPrompts::kNo, CQuizPrint::StartResult::kUnsaved, "You must save the document before printing."},
+        Case{CDocumentPrompts::kCancel, CQuizPrint::StartResult::kStopped, nullptr}}) {
     SCOPED_TRACE(c.iReply);
     ASSERT_TRUE(m_doc.IsModified());
     m_prompts.iReply = c.iReply;
