@@ -13,6 +13,7 @@
 #include "platform/wx/CommandRouter.h"
 #include "platform/wx/Events.h"
 #include "resources/MainFrameIds.h"
+#include "resources/TitleTemplates.h"
 #include "services/StringTable.h"
 #include "services/Trace.h"
 #include "shell/MainFrame.h"
@@ -84,6 +85,7 @@ CPellowenFormView::CPellowenFormView(wxWindow* pParent, CPellowenDoc& doc, CEdit
       m_doc(doc),
       m_session(session) {
   SetBackgroundColour(*wxWHITE);
+  res::RegisterTitleResources();
   m_pTitle = new CTitleDialog();
   if (!m_pTitle->Create(this)) {
     TRACE(TRACE_ERROR, "CPellowenFormView::OnCreate() --- Unable to create title dialog \n");
@@ -108,13 +110,20 @@ CPellowenFormView::~CPellowenFormView() {
   }
   for (auto& p : m_aQuestionDlgs) p->DestroyWindow();
   m_aQuestionDlgs.clear();
+  if (!m_bLeftForPreview) {
+    // Closing: an own lock file is removed.
+    TRACE(TRACE_INFO, "CPellowenFormView::OnDestroy() --- Removing the lock for file %s \n",
+          m_session.GetLock().GetPath().c_str());
+    m_session.GetLock().OnViewDestroyed(CLockState::ViewEnd::Close);
+  }
+  TRACE(TRACE_INFO, "CPellowenFormView::OnDestroy() -- Timer killed \n");
 }
 
 void CPellowenFormView::DestroyView() {
-  // The frame destroys the editing view when it closes or switches to the preview.
-  bool bClosing = !g_pMainFrame || g_pMainFrame->GetActiveView() == this || g_pMainFrame->IsBeingDeleted();
-  m_session.GetLock().OnViewDestroyed(bClosing ? CLockState::ViewEnd::Close : CLockState::ViewEnd::ToPreview);
-  TRACE(TRACE_INFO, "CPellowenFormView::OnDestroy() -- Timer killed \n");
+  // The frame destroys a view this way only when it switches to the other one: the lock of the file
+  // shown there is kept (the session goes on refreshing it).
+  m_bLeftForPreview = true;
+  m_session.GetLock().OnViewDestroyed(CLockState::ViewEnd::ToPreview);
   Destroy();
 }
 
@@ -238,13 +247,12 @@ void CPellowenFormView::SetUpdateFileLoading(bool bLoading) {
 
 void CPellowenFormView::SynchronizeToDocument() {
   TRACE(TRACE_INFO, "CPellowenFormView::SynchronizeToDocument()\n");
+  // No Freeze here: a frozen rich field edits a stand-in buffer of the text view.
   m_bSynchronizing = true;
-  Freeze();
   m_pTitle->SetTitle(m_doc.GetQuizName(), m_doc.GetClass(), m_doc.GetTeacher(), m_doc.GetQuizInstructions());
   AddEmptyQuestion();
   SynchDialogs();
   SynchData(false);
-  Thaw();
   m_bSynchronizing = false;
   Refresh();
 }
@@ -397,11 +405,9 @@ bool CPellowenFormView::UpdateLiveDialogs() {
   const int t = viewlayout::TopDialogIndex(m_iTitleHeight, DialogHeights(), m_iScrollPos);
   if (!m_live.OnScrollPosition(m_iScrollPos, t, n)) return false;
   SetUpdateFileLoading(true);
-  Freeze();
   SynchData(true);
   PositionQuestionDialogs();
   RenumberQuestionDialogs();
-  Thaw();
   SetUpdateFileLoading(false);
   return true;
 }

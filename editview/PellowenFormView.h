@@ -206,4 +206,5 @@ class CPellowenFormView : public wxPanel, public CFrameView, public CDocumentObs
   bool m_bSuppressFocus = false;
   bool m_bSynchronizing = false;
   bool m_bDestroying = false;
+  bool m_bLeftForPreview = false;
 };
