@@ -12,6 +12,7 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
+#include "editview/DlgAnswerBase.h"
 #include "editview/DlgQuestion.h"
 #include "editview/TitleDialog.h"
 #include "platform/image/Image.h"
@@ -244,6 +245,29 @@ TEST_F(FormViewTest, EditingTheBlankLastQuestionAppendsANewOne) {
   EXPECT_NE(m_ed->Text(2).find("Third"), std::string::npos);
   EXPECT_TRUE(m_ed->doc->GetQuestion(3)->IsBlank());
   ExpectLayout("appended");
+}
+
+TEST_F(FormViewTest, AnAnswerEditorChangeReachesItsOwnQuestion) {
+  m_ed->Fill(3);
+  CPellowenFormView* v = m_ed->view;
+  m_ed->Select(1);
+  CDlgAnswerBase* editor = v->GetQuestionDlg(1)->GetAnswerDlg();
+  ASSERT_NE(editor, nullptr);
+  RichField* field = nullptr;
+  for (wxWindow* w : editor->GetChildren())
+    if (!field && w->IsShown()) field = dynamic_cast<RichField*>(w);
+  ASSERT_NE(field, nullptr);
+  marnik::gui::FocusForInput(v->GetQuestionDlg(1)->GetQuestionTextCtrl());
+  field->SetFocus();
+  field->WriteText("chlorophyll");
+  // The document stores a copy: read its question afresh.
+  auto answer = [&](int i) {
+    auto* q = dynamic_cast<CQuestionAndAnswer*>(m_ed->doc->GetQuestion(i));
+    return q ? q->GetAnswer1() : std::string("<not a question and answer>");
+  };
+  EXPECT_TRUE(PumpUntil([&] { return answer(1).find("chlorophyll") != std::string::npos; })) << answer(1);
+  EXPECT_EQ(answer(0).find("chlorophyll"), std::string::npos);
+  EXPECT_EQ(v->GetDialogCount(), 4);
 }
 
 TEST_F(FormViewTest, QuestionCommandsThroughTheRouter) {
