@@ -132,6 +132,8 @@ void CPellowenFormView::OnInitialUpdate() {
         "CPellowenFormView::OnUpdate() --- the file we are looking at has not yet been examined for locking or not, "
         "so we are doing it now \n");
   OnUpdate(nullptr, 0);
+  // The first pass makes the dialogs of a loaded quiz; the second gives it its blank last question.
+  OnUpdate(nullptr, 0);
   const std::string csPath = m_doc.GetPathName();
   if (m_session.GetLock().OnViewBuilt(csPath)) {
     if (m_session.GetPrompts().message)
