@@ -325,16 +325,33 @@ void CPellowenFormView::SynchData(bool bSpareCurrent) {
   // The window under the teacher's caret is never destroyed by a synchronisation.
   const int iFocused = FocusedDialog();
   livewindows::Exceptions rule{m_live.GetFirst(), m_iDraggedDlg, bSpareCurrent ? m_iCurrentDlg : -1, bSpareCurrent};
+  std::vector<char> owns(n);
+  std::vector<int> spare;
+  for (int i = 0; i < n; ++i) {
+    owns[i] = livewindows::OwnsWindow(i, n, rule) || i == iFocused;
+    if (!owns[i] && m_aQuestionDlgs[i]->GetSafeHwnd()) spare.push_back(i);
+  }
+  // Windows that leave the live window are reused for the dialogs that enter it: the two dialog
+  // objects swap places (dialog i always stands for question i), and the reused window is filled anew.
+  std::vector<char> reused(n);
+  for (int i = 0; i < n && !spare.empty(); ++i) {
+    if (!owns[i] || m_aQuestionDlgs[i]->GetSafeHwnd()) continue;
+    const int j = spare.back();
+    spare.pop_back();
+    std::swap(m_aQuestionDlgs[i], m_aQuestionDlgs[j]);
+    m_aQuestionDlgs[i]->SetDialogID(i);
+    m_aQuestionDlgs[j]->SetDialogID(j);
+    reused[i] = 1;
+  }
+  for (int j : spare) m_aQuestionDlgs[j]->DestroyWindow();
   for (int i = 0; i < n; ++i) {
     CDlgQuestion* pDlg = m_aQuestionDlgs[i].get();
     CQuestionBase* q = m_doc.GetQuestion(i);
     pDlg->SetUpdating(true);
-    bool bOwns = livewindows::OwnsWindow(i, n, rule) || i == iFocused;
-    if (bOwns) {
+    if (owns[i]) {
       if (!pDlg->GetSafeHwnd()) pDlg->Create(this);
       if (q && pDlg->GetSafeHwnd()) pDlg->UpdateQuestionDlg(q);
-    } else if (pDlg->GetSafeHwnd()) {
-      pDlg->DestroyWindow();
+      if (reused[i]) pDlg->ShowSelectionMarker(i == m_iCurrentDlg);
     }
     if (q) pDlg->InitAnswerAreaHeight(q);
     pDlg->SetUpdating(false);

@@ -127,6 +127,12 @@ class FormViewTest : public ::testing::Test {
       if (d->GetSafeHwnd()) {
         EXPECT_EQ(d->GetSafeHwnd()->GetPosition().y, top - y) << "dialog " << i;
         EXPECT_EQ(d->GetSafeHwnd()->GetSize().y, v->GetDialogHeight(i)) << "dialog " << i;
+        // A reused window shows its new question.
+        EXPECT_EQ(d->GetDialogID(), i);
+        EXPECT_EQ(d->GetNumberCtrl()->GetLabel().utf8_string(), std::to_string(i + 1) + ".");
+        if (m_filled) {
+          EXPECT_EQ(d->GetQuestionTextCtrl()->GetPlainText(), "Question " + std::to_string(i + 1));
+        }
       }
       top += v->GetDialogHeight(i);
     }
@@ -157,6 +163,7 @@ class FormViewTest : public ::testing::Test {
   }
 
   std::unique_ptr<Editor> m_ed;
+  bool m_filled = false;  // every question reads "Question <n>"
 };
 
 TEST_F(FormViewTest, EmptyQuizShowsTheTitleAndOneBlankQuestion) {
@@ -170,6 +177,7 @@ TEST_F(FormViewTest, EmptyQuizShowsTheTitleAndOneBlankQuestion) {
 
 TEST_F(FormViewTest, ScrollingAHundredQuestionsKeepsFewWindowsInPlace) {
   m_ed->Fill(100);
+  m_filled = true;
   CPellowenFormView* v = m_ed->view;
   ASSERT_EQ(v->GetDialogCount(), 100);  // no blank question past 100
   ExpectLayout("top");
