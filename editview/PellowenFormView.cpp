@@ -336,8 +336,14 @@ void CPellowenFormView::SynchData(bool bSpareCurrent) {
   std::vector<char> reused(n);
   for (int i = 0; i < n && !spare.empty(); ++i) {
     if (!owns[i] || m_aQuestionDlgs[i]->GetSafeHwnd()) continue;
-    const int j = spare.back();
-    spare.pop_back();
+    // Prefer a window that shows the same question type: its answer editor is kept.
+    CQuestionBase* q = m_doc.GetQuestion(i);
+    auto it = std::find_if(spare.begin(), spare.end(), [&](int k) {
+      return q && m_aQuestionDlgs[k]->GetQuestionType() == static_cast<int>(q->GetType());
+    });
+    if (it == spare.end()) it = spare.end() - 1;
+    const int j = *it;
+    spare.erase(it);
     std::swap(m_aQuestionDlgs[i], m_aQuestionDlgs[j]);
     m_aQuestionDlgs[i]->SetDialogID(i);
     m_aQuestionDlgs[j]->SetDialogID(j);
