@@ -43,9 +43,10 @@ class Lcg {
 };
 
 inline const char* Word(Lcg& rng) {
-  static const char* const kWords[] = {"the",    "quiz",     "answer",  "photosynthesis", "cell", "energy",  "which",
-                                       "of",     "these",    "is",      "correct",        "a",    "river",   "mountain",
-                                       "number", "equation", "history", "Napoleon",       "1815", "chlorophyll"};
+  static const char* const kWords[] = {"the",      "quiz",    "answer",   "photosynthesis", "cell",
+                                       "energy",   "which",   "of",       "these",          "is",
+                                       "correct",  "a",       "river",    "mountain",       "number",
+                                       "equation", "history", "Napoleon", "1815",           "chlorophyll"};
   return kWords[rng.Next(sizeof kWords / sizeof kWords[0])];
 }
 
@@ -56,14 +57,45 @@ inline void AppendSentence(std::string& rtf, Lcg& rng, int nWords) {
     if (w > 0) rtf += ' ';
     const char* word = Word(rng);
     switch (rng.Next(18)) {
-      case 0: rtf += "\\b "; rtf += word; rtf += "\\b0 "; break;
-      case 1: rtf += "\\i "; rtf += word; rtf += "\\i0 "; break;
-      case 2: rtf += "\\ul "; rtf += word; rtf += "\\ulnone "; break;
-      case 3: rtf += "\\cf1 "; rtf += word; rtf += "\\cf0 "; break;
-      case 4: rtf += "\\cf2\\b "; rtf += word; rtf += "\\cf0\\b0 "; break;
-      case 5: rtf += "\\f1\\fs20 "; rtf += word; rtf += "\\f0\\fs17 "; break;
-      case 6: rtf += "\\f3\\fs28\\cf3 "; rtf += word; rtf += "\\f0\\fs17\\cf0 "; break;
-      case 7: rtf += word; rtf += "\\super 2\\nosupersub "; break;
+      case 0:
+        rtf += "\\b ";
+        rtf += word;
+        rtf += "\\b0 ";
+        break;
+      case 1:
+        rtf += "\\i ";
+        rtf += word;
+        rtf += "\\i0 ";
+        break;
+      case 2:
+        rtf += "\\ul ";
+        rtf += word;
+        rtf += "\\ulnone ";
+        break;
+      case 3:
+        rtf += "\\cf1 ";
+        rtf += word;
+        rtf += "\\cf0 ";
+        break;
+      case 4:
+        rtf += "\\cf2\\b ";
+        rtf += word;
+        rtf += "\\cf0\\b0 ";
+        break;
+      case 5:
+        rtf += "\\f1\\fs20 ";
+        rtf += word;
+        rtf += "\\f0\\fs17 ";
+        break;
+      case 6:
+        rtf += "\\f3\\fs28\\cf3 ";
+        rtf += word;
+        rtf += "\\f0\\fs17\\cf0 ";
+        break;
+      case 7:
+        rtf += word;
+        rtf += "\\super 2\\nosupersub ";
+        break;
       case 8: rtf += "H\\sub 2\\nosupersub O"; break;
       case 9: rtf += "caf\\'e9"; break;
       case 10: rtf += "\\u8730?x"; break;
@@ -148,9 +180,7 @@ inline void FillQuiz(CQuiz& quiz, int nQuestions, const std::function<std::strin
         q = std::move(m);
         break;
       }
-      default:
-        q = std::make_unique<CQuestionEssay>();
-        break;
+      default: q = std::make_unique<CQuestionEssay>(); break;
     }
     q->SetText(MakeField(rng, 300 + rng.Next(1200)));
     const std::string image = imageFor ? imageFor(i) : std::string();
@@ -185,7 +215,7 @@ class Collector : public benchmark::ConsoleReporter {
     const auto t = m.find(key);
     if (t == m.end()) return -1;
     const auto u = unit.find(key);
-    const double toMs = u == unit.end() ? 1e-6
+    const double toMs = u == unit.end()                        ? 1e-6
                         : u->second == benchmark::kSecond      ? 1e3
                         : u->second == benchmark::kMillisecond ? 1.0
                         : u->second == benchmark::kMicrosecond ? 1e-3

@@ -65,9 +65,7 @@ void FillQuiz(CQuiz& quiz, const std::string& image) {
         q = std::move(m);
         break;
       }
-      default:
-        q = std::make_unique<CQuestionEssay>();
-        break;
+      default: q = std::make_unique<CQuestionEssay>(); break;
     }
     q->SetText(Rtf(text));
     if (i % 3 == 0) q->SetImagePath(image);

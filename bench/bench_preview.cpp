@@ -113,11 +113,13 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&collector);
   auto line = [&](const char* work, const char* name, double budgetMs) {
     const double ms = collector.Ms(name);
-    if (ms >= 0) std::printf("%-28s %8.1f ms   (budget %.0f ms: %s)\n", work, ms, budgetMs, bench::Verdict(ms, budgetMs));
+    if (ms >= 0)
+      std::printf("%-28s %8.1f ms   (budget %.0f ms: %s)\n", work, ms, budgetMs, bench::Verdict(ms, budgetMs));
   };
   line("preview export, cold", "BM_PreviewExportCold", 150);
   line("preview export, warm", "BM_PreviewExportWarm", 50);
-  const double native = collector.Ms("BM_PreviewTransformWarm"), templates = collector.Ms("BM_PreviewTransformWarmTemplates");
+  const double native = collector.Ms("BM_PreviewTransformWarm"),
+               templates = collector.Ms("BM_PreviewTransformWarmTemplates");
   if (native > 0 && templates > 0)
     std::printf("%-28s %8.1f ms   templates %8.1f ms   ratio %.2f\n", "transform, warm", native, templates,
                 native / templates);

@@ -34,8 +34,8 @@ constexpr int kLargeQuestions = 100;
 const int kSizes[] = {10, 100, 1000, 10000};
 
 struct QuizFile {
-  std::string temp;                 // the document's temp folder with the images
-  std::string path;                 // the saved quiz
+  std::string temp;  // the document's temp folder with the images
+  std::string path;  // the saved quiz
   std::size_t fileSize = 0;
   std::vector<std::string> images;  // the image bytes
   std::vector<std::string> base64;  // their base64 text
@@ -277,7 +277,8 @@ int main(int argc, char** argv) {
     const QuizFile& f = Small(n);
     const long long peak = bench::ChildPeakBytes({"--peak-open", f.path});
     if (peak >= 0 && idle >= 0) {
-      const double mb = static_cast<double>(peak - idle) / (1 << 20), file = static_cast<double>(f.fileSize) / (1 << 20);
+      const double mb = static_cast<double>(peak - idle) / (1 << 20),
+                   file = static_cast<double>(f.fileSize) / (1 << 20);
       std::printf("\n  peak memory %.1f MB for a file of %.1f MB (%.2f x)   (budget %.1f MB: %s)", mb, file, mb / file,
                   file + 16, bench::Verdict(mb, file + 16));
     }

@@ -204,7 +204,8 @@ bool RegisterQuestionDialogResources() {
 }
 
 int AnswerAreaHeightByType(int iType) {
-  static constexpr int kHeights[] = {221, 169, 171, 237, 245, 24};
+  // Ordering takes its editor template's height (155 units, 252 px), so its button is never cut off.
+  static constexpr int kHeights[] = {221, 169, 171, 252, 245, 24};
   return iType >= 0 && iType < 6 ? kHeights[iType] : -1;
 }
 

@@ -145,7 +145,8 @@ bool CQuestionBase::SaveQuestionDataTo(xml::Node pQuestionNode, int iNumber, boo
       // Name is the file name: the text after the last separator, a backslash in paths written
       // on Windows, a slash in ours.
       const auto sep = m_csImagePath.find_last_of("/\\");
-      if (sep != std::string::npos) image.SetAttribute("Name", str::Mid(m_csImagePath, static_cast<long long>(sep) + 1));
+      if (sep != std::string::npos)
+        image.SetAttribute("Name", str::Mid(m_csImagePath, static_cast<long long>(sep) + 1));
     }
     return true;
   } catch (const xml::XmlError& e) {
@@ -234,10 +235,7 @@ std::unique_ptr<CQuestionBase> CQuestionBase::Disassemble(const std::string& csT
   TRACE(TRACE_INFO, "CQuestionBase::Disassemble(%s) \n", csTag);
   static const std::pair<const char*, QuestionType> kTags[] = {
       {"<MULTI>", MultipleChoiceStatic},  // tagged text always gives the static kind
-      {"<QANDA>", QuestionAndAnswer},
-      {"<ORDER>", Ordering},
-      {"<MATCH>", Matching},
-      {"<ESSAY>", Essay},
+      {"<QANDA>", QuestionAndAnswer},    {"<ORDER>", Ordering}, {"<MATCH>", Matching}, {"<ESSAY>", Essay},
   };
   for (const auto& [tag, type] : kTags) {
     if (csTag != tag) continue;

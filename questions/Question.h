@@ -81,8 +81,7 @@ class CQuestionBase {
   // Makes a question from one question of tagged text by its type tag; null for "<UNDEF>" and
   // every tag without a reader.
   static std::unique_ptr<CQuestionBase> Disassemble(const std::string& csTag, const std::string& csHeader,
-                                                    const std::string& csQuestionRTF,
-                                                    CIFSRTFXMLConverter* pConverter);
+                                                    const std::string& csQuestionRTF, CIFSRTFXMLConverter* pConverter);
 
   // Shared helpers of the question classes.
 

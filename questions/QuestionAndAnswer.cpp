@@ -116,7 +116,8 @@ bool CQuestionAndAnswer::SaveQuestionDataTo(xml::Node pQuestionNode, int iNumber
   // An element that already holds a question is left as it is.
   if (qcommon::HoldsText(pQuestionNode)) return true;
   if (!CQuestionBase::SaveQuestionDataTo(pQuestionNode, iNumber, bHTML)) {
-    TRACE(TRACE_ERROR, "CQuestionAndAnswer::SaveQuestionDataTo() --- CQuestionBase::SaveQuestionDataTo return FALSE \n");
+    TRACE(TRACE_ERROR,
+          "CQuestionAndAnswer::SaveQuestionDataTo() --- CQuestionBase::SaveQuestionDataTo return FALSE \n");
     return false;
   }
   return qcommon::GuardXml("CQuestionAndAnswer::SaveQuestionDataTo", false, [&] {
@@ -223,9 +224,8 @@ bool CQuestionAndAnswer::SetAnswers(CQuizDocumentXML*, xml::Node pQuestionNode, 
 
 bool CQuestionAndAnswer::GetAnswers(xml::Document* pXMLDom, int iQNum) {
   if (pXMLDom == nullptr) return false;
-  return qcommon::GuardXml("CQuestionAndAnswer::GetAnswers", false, [&] {
-    return LoadQuestionDataFrom(pXMLDom->SelectNodes("//QuestionList/*").Item(iQNum));
-  });
+  return qcommon::GuardXml("CQuestionAndAnswer::GetAnswers", false,
+                           [&] { return LoadQuestionDataFrom(pXMLDom->SelectNodes("//QuestionList/*").Item(iQNum)); });
 }
 
 float CQuestionAndAnswer::Mark(int iQNum, bool* pbCounted, const std::string& csAnswers, xml::Document* pXMLDom) {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "questions/Question.h"
 #include "questions/AnswerSlots.h"
+#include "questions/Question.h"
 
 class CQuestionAndAnswer : public CQuestionBase {
  public:

@@ -45,7 +45,8 @@ bool CQuestionEssay::SaveQuestionDataTo(xml::Node pQuestionNode, int iNumber, bo
   // An element that already holds a question is left as it is.
   if (qcommon::HoldsText(pQuestionNode)) return true;
   if (!CQuestionBase::SaveQuestionDataTo(pQuestionNode, iNumber, bHTML)) {
-    TRACE(TRACE_ERROR, "CQuestionEssay::SaveQuestionDataTo() --- CQuestionBase::SaveQuestionDataTo() returned FALSE \n");
+    TRACE(TRACE_ERROR,
+          "CQuestionEssay::SaveQuestionDataTo() --- CQuestionBase::SaveQuestionDataTo() returned FALSE \n");
     return false;
   }
   return qcommon::GuardXml("CQuestionEssay::SaveQuestionDataTo", false, [&] {

@@ -230,7 +230,8 @@ std::unique_ptr<CQuestionBase> CQuestionMatching::Disassemble(const std::string&
     if (m[k] < 0) break;
     // The fifth match runs to the end of the body.
     const long long next = k + 1 < kPairCount ? a[k + 1] : -1;
-    question->SetAnswerB(static_cast<int>(k) + 1, MakeMatchRTF(csHeader, tagged::AnswerTextAfterTag(body, m[k], next), bRTF));
+    question->SetAnswerB(static_cast<int>(k) + 1,
+                         MakeMatchRTF(csHeader, tagged::AnswerTextAfterTag(body, m[k], next), bRTF));
   }
   return question;
 }

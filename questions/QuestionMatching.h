@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "questions/Question.h"
 #include "questions/AnswerSlots.h"
 #include "questions/MarkingValues.h"
+#include "questions/Question.h"
 
 class CQuestionMatching : public CQuestionBase {
  public:
@@ -112,7 +112,9 @@ class CQuestionMatching : public CQuestionBase {
   void SetAnswerB5(std::string csText) { SetAnswerB(5, std::move(csText)); }
   // The marking values; a value outside the accepted range is clamped into it.
   void SetMarkAll(bool bMarkAll) { m_Marking.bMarkAll = bMarkAll; }
-  void SetEntireQuestionValue(int iValue) { m_Marking.iEntireQuestionValue = qcommon::ClampEntireQuestionValue(iValue); }
+  void SetEntireQuestionValue(int iValue) {
+    m_Marking.iEntireQuestionValue = qcommon::ClampEntireQuestionValue(iValue);
+  }
   void SetCorrectAnswerValue(float fValue) { m_Marking.fCorrectAnswerValue = qcommon::ClampCorrectAnswerValue(fValue); }
 
  private:

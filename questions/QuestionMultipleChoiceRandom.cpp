@@ -87,7 +87,8 @@ bool CQuestionMultipleChoiceRandom::CopyFrom(const CQuestionBase* pOther) {
     if (c >= 2 && c <= kAnswerCount) order.push_back(c);
     for (int k = 1; k <= kAnswerCount; ++k)
       if (k != c || c < 2 || c > kAnswerCount) order.push_back(k);
-    for (int k = 1; k <= kAnswerCount; ++k) m_Answers.Set(k, pStatic->GetAnswer(order[static_cast<std::size_t>(k - 1)]));
+    for (int k = 1; k <= kAnswerCount; ++k)
+      m_Answers.Set(k, pStatic->GetAnswer(order[static_cast<std::size_t>(k - 1)]));
     return true;
   }
   const auto* pRandom = dynamic_cast<const CQuestionMultipleChoiceRandom*>(pOther);
@@ -171,7 +172,8 @@ std::string CQuestionMultipleChoiceRandom::GetIFSAns() {
 
 // Student copy.
 
-bool CQuestionMultipleChoiceRandom::SetAnswers(CQuizDocumentXML*, xml::Node pQuestionNode, const std::string& csNumber) {
+bool CQuestionMultipleChoiceRandom::SetAnswers(CQuizDocumentXML*, xml::Node pQuestionNode,
+                                               const std::string& csNumber) {
   TRACE(TRACE_INFO, "CQuestionMultipleChoiceRandom::SetAnswers() \n");
   return qcommon::GuardXml("CQuestionMultipleChoiceRandom::SetAnswers", false, [&] {
     xml::Node type = qcommon::AppendTypeElement(pQuestionNode, kTypeName, csNumber);

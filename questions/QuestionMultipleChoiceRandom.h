@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "questions/Question.h"
 #include "questions/AnswerSlots.h"
+#include "questions/Question.h"
 
 class CQuestionMultipleChoiceRandom : public CQuestionBase {
  public:

@@ -74,8 +74,9 @@ std::string CQuestionMultipleChoiceStatic::GetIFSTag() const { return std::strin
 bool CQuestionMultipleChoiceStatic::SaveQuestionDataTo(xml::Node pQuestionNode, int iNumber, bool bHTML) {
   if (pQuestionNode.IsNull()) return false;
   if (!CQuestionBase::SaveQuestionDataTo(pQuestionNode, iNumber, bHTML)) {
-    TRACE(TRACE_ERROR,
-          "CQuestionMultipleChoiceStatic::SaveQuestionDataTo() --- CQuestionBase::SaveQuestionDataTo() return FALSE \n");
+    TRACE(
+        TRACE_ERROR,
+        "CQuestionMultipleChoiceStatic::SaveQuestionDataTo() --- CQuestionBase::SaveQuestionDataTo() return FALSE \n");
     return false;
   }
   return qcommon::GuardXml("CQuestionMultipleChoiceStatic::SaveQuestionDataTo", false, [&] {
@@ -179,7 +180,8 @@ std::unique_ptr<CQuestionBase> CQuestionMultipleChoiceStatic::Disassemble(const 
 
 // Student copy.
 
-bool CQuestionMultipleChoiceStatic::SetAnswers(CQuizDocumentXML*, xml::Node pQuestionNode, const std::string& csNumber) {
+bool CQuestionMultipleChoiceStatic::SetAnswers(CQuizDocumentXML*, xml::Node pQuestionNode,
+                                               const std::string& csNumber) {
   TRACE(TRACE_INFO, "CQuestionMultipleChoiceStatic::SetAnswers \n");
   return qcommon::GuardXml("CQuestionMultipleChoiceStatic::SetAnswers", false, [&] {
     xml::Node type = qcommon::AppendTypeElement(pQuestionNode, kTypeName, csNumber);

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "questions/Question.h"
 #include "questions/AnswerSlots.h"
+#include "questions/Question.h"
 
 class CQuestionMultipleChoiceStatic : public CQuestionBase {
  public:

@@ -24,8 +24,8 @@ constexpr const char* kTypeName = "Ordering";
 }  // namespace
 
 CQuestionOrdering::CQuestionOrdering(std::string csQuestionText, std::string csAnswer1, std::string csAnswer2,
-                                     std::string csAnswer3, std::string csAnswer4, std::string csAnswer5,
-                                     bool bMarkAll, int iEntireQuestionValue, float fCorrectAnswerValue)
+                                     std::string csAnswer3, std::string csAnswer4, std::string csAnswer5, bool bMarkAll,
+                                     int iEntireQuestionValue, float fCorrectAnswerValue)
     : CQuestionBase(std::move(csQuestionText)), m_Marking{bMarkAll, iEntireQuestionValue, fCorrectAnswerValue} {
   SetAnswer(1, std::move(csAnswer1));
   SetAnswer(2, std::move(csAnswer2));
@@ -169,8 +169,8 @@ std::unique_ptr<CQuestionBase> CQuestionOrdering::Disassemble(const std::string&
   const std::vector<long long> tags = tagged::FindAnswerTags(body, kItemCount, false);
   std::string previous;
   for (std::size_t i = 0; i < tags.size(); ++i) {
-    const std::string fontTags = i == 0 ? tagged::TrailingFontTags(str::Left(body, tags[0]), bRTF)
-                                        : tagged::TrailingFontTags(previous, bRTF);
+    const std::string fontTags =
+        i == 0 ? tagged::TrailingFontTags(str::Left(body, tags[0]), bRTF) : tagged::TrailingFontTags(previous, bRTF);
     // The last item runs to the end of the body: a sixth tag stays in its text.
     const long long next = i + 1 < tags.size() ? tags[i + 1] : -1;
     const std::string piece = tagged::AnswerTextAfterTag(body, tags[i], next);
@@ -255,8 +255,8 @@ bool CQuestionOrdering::SetStudentAnswer(xml::Node pQuestionNode, const std::str
         const std::optional<int> v = qcommon::ParseLeadingInt(entry.value);
         xml::Node answer = m_Answers.IsSlot(k) ? XMLHelper::FindChildByDisplayOrder(type, "Answer", k) : xml::Node();
         if (!v || answer.IsNull()) {
-          TRACE(TRACE_WARNING,
-                "CQuestionOrdering::SetStudentAnswer() --- the entry %s names no item, counted wrong \n", csAnswer);
+          TRACE(TRACE_WARNING, "CQuestionOrdering::SetStudentAnswer() --- the entry %s names no item, counted wrong \n",
+                csAnswer);
           return CountEntry(k, false, pStatistics);
         }
         // Places run 1..n over the filled items: with items 1 and 3 filled, item 3 belongs in place 2.

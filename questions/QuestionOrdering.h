@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "questions/Question.h"
 #include "questions/AnswerSlots.h"
 #include "questions/MarkingValues.h"
+#include "questions/Question.h"
 
 class CQuestionOrdering : public CQuestionBase {
  public:
@@ -86,7 +86,9 @@ class CQuestionOrdering : public CQuestionBase {
 
   // The marking values; a value outside the accepted range is clamped into it.
   void SetMarkAll(bool bMarkAll) { m_Marking.bMarkAll = bMarkAll; }
-  void SetEntireQuestionValue(int iValue) { m_Marking.iEntireQuestionValue = qcommon::ClampEntireQuestionValue(iValue); }
+  void SetEntireQuestionValue(int iValue) {
+    m_Marking.iEntireQuestionValue = qcommon::ClampEntireQuestionValue(iValue);
+  }
   void SetCorrectAnswerValue(float fValue) { m_Marking.fCorrectAnswerValue = qcommon::ClampCorrectAnswerValue(fValue); }
   // Item k (1 to 5); another k is ignored.
   void SetAnswer(int k, std::string csText) { m_Answers.Set(k, std::move(csText)); }

@@ -15,24 +15,28 @@
 #include "questions/QuestionOrdering.h"
 
 void RegisterBuiltinQuestionClasses() {
-  RegisterQuestionClass(MultipleChoiceRandom,
-                        {[]() -> std::unique_ptr<CQuestionBase> { return std::make_unique<CQuestionMultipleChoiceRandom>(); },
-                         nullptr});  // "<MULTI>" reads as the static kind
-  RegisterQuestionClass(MultipleChoiceStatic,
-                        {[]() -> std::unique_ptr<CQuestionBase> { return std::make_unique<CQuestionMultipleChoiceStatic>(); },
-                         &CQuestionMultipleChoiceStatic::Disassemble});
+  RegisterQuestionClass(MultipleChoiceRandom, {[]() -> std::unique_ptr<CQuestionBase> {
+                                                 return std::make_unique<CQuestionMultipleChoiceRandom>();
+                                               },
+                                               nullptr});  // "<MULTI>" reads as the static kind
+  RegisterQuestionClass(MultipleChoiceStatic, {[]() -> std::unique_ptr<CQuestionBase> {
+                                                 return std::make_unique<CQuestionMultipleChoiceStatic>();
+                                               },
+                                               &CQuestionMultipleChoiceStatic::Disassemble});
   RegisterQuestionClass(QuestionAndAnswer,
                         {[]() -> std::unique_ptr<CQuestionBase> { return std::make_unique<CQuestionAndAnswer>(); },
                          [](const std::string&, const std::string& rtf, CIFSRTFXMLConverter* converter) {
                            return CQuestionAndAnswer::Disassemble(rtf, converter);
                          }});
-  RegisterQuestionClass(Essay,
-                        {[]() -> std::unique_ptr<CQuestionBase> { return std::make_unique<CQuestionEssay>(); },
-                         [](const std::string&, const std::string& rtf, CIFSRTFXMLConverter*) -> std::unique_ptr<CQuestionBase> {
-                           return std::make_unique<CQuestionEssay>(rtf);
-                         }});
-  RegisterQuestionClass(Ordering, {[]() -> std::unique_ptr<CQuestionBase> { return std::make_unique<CQuestionOrdering>(); },
-                                    &CQuestionOrdering::Disassemble});
-  RegisterQuestionClass(Matching, {[]() -> std::unique_ptr<CQuestionBase> { return std::make_unique<CQuestionMatching>(); },
-                                    &CQuestionMatching::Disassemble});
+  RegisterQuestionClass(
+      Essay, {[]() -> std::unique_ptr<CQuestionBase> { return std::make_unique<CQuestionEssay>(); },
+              [](const std::string&, const std::string& rtf, CIFSRTFXMLConverter*) -> std::unique_ptr<CQuestionBase> {
+                return std::make_unique<CQuestionEssay>(rtf);
+              }});
+  RegisterQuestionClass(Ordering,
+                        {[]() -> std::unique_ptr<CQuestionBase> { return std::make_unique<CQuestionOrdering>(); },
+                         &CQuestionOrdering::Disassemble});
+  RegisterQuestionClass(Matching,
+                        {[]() -> std::unique_ptr<CQuestionBase> { return std::make_unique<CQuestionMatching>(); },
+                         &CQuestionMatching::Disassemble});
 }

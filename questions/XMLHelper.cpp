@@ -11,8 +11,8 @@ namespace XMLHelper {
 namespace {
 
 // Type names by code, in the order the type lookup compares them.
-const char* const kTypeNames[] = {"MultipleChoiceRandom", "MultipleChoiceStatic", "QuestionAndAnswer",
-                                  "Ordering",             "Matching",             "Essay"};
+const char* const kTypeNames[] = {
+    "MultipleChoiceRandom", "MultipleChoiceStatic", "QuestionAndAnswer", "Ordering", "Matching", "Essay"};
 
 }  // namespace
 

@@ -167,7 +167,6 @@ bool HasVersionMark(std::string_view s, char digit) {
   return Contains(s, std::string_view(mark, sizeof mark));
 }
 
-
 void AppendUnits(std::u16string& out, const unsigned char* bytes, std::size_t count) {
   for (std::size_t i = 0; i + 1 < count; i += 2) out.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
 }
@@ -231,20 +230,27 @@ void TraceArchiveError(int cause) {
     case 0: TRACE(TRACE_ERROR, "Caught Archive Exception in GetFileFormatOfQuiz No error occurred. \n"); break;
     case 1: TRACE(TRACE_ERROR, "Caught Archive Exception in GetFileFormatOfQuiz Unspecified error\n"); break;
     case 2:
-      TRACE(TRACE_ERROR, "Caught Archive Exception in GetFileFormatOfQuiz() Tried to write into an archive opened for loading\n");
+      TRACE(TRACE_ERROR,
+            "Caught Archive Exception in GetFileFormatOfQuiz() Tried to write into an archive opened for loading\n");
       break;
     case 3:
-      TRACE(TRACE_ERROR, "Caught Archive Exception in GetFileFormatOfQuiz() Reached end of file while reading an object.\n");
+      TRACE(TRACE_ERROR,
+            "Caught Archive Exception in GetFileFormatOfQuiz() Reached end of file while reading an object.\n");
       break;
     case 4:
-      TRACE(TRACE_ERROR, "Caught Archive Exception in GetFileFormatOfQuiz() Tried to read from an archive opened for storing.\n");
+      TRACE(TRACE_ERROR,
+            "Caught Archive Exception in GetFileFormatOfQuiz() Tried to read from an archive opened for storing.\n");
       break;
     case 5: TRACE(TRACE_ERROR, "Caught Archive Exception in GetFileFormatOfQuiz()  Invalid file format.\n"); break;
     case 6:
-      TRACE(TRACE_ERROR, "Caught Archive Exception in GetFileFormatOfQuiz() Tried to read an object into an object of the wrong type\n");
+      TRACE(
+          TRACE_ERROR,
+          "Caught Archive Exception in GetFileFormatOfQuiz() Tried to read an object into an object of the wrong type\n");
       break;
     case 7:
-      TRACE(TRACE_ERROR, "Caught Archive Exception in GetFileFormatOfQuiz() Tried to read an object with a different version of the class\n");
+      TRACE(
+          TRACE_ERROR,
+          "Caught Archive Exception in GetFileFormatOfQuiz() Tried to read an object with a different version of the class\n");
       break;
     default: TRACE(TRACE_ERROR, "Caught Archive Exception in GetFileFormatOfQuiz() \n"); break;
   }
@@ -283,13 +289,9 @@ std::string CFileException::GetErrorMessage() const {
 
 namespace FormatInterpreter {
 
-bool IsQuizFileName(std::string_view csPath) {
-  return str::Find(str::ToLowerAscii(csPath), ".vkt") > 0;
-}
+bool IsQuizFileName(std::string_view csPath) { return str::Find(str::ToLowerAscii(csPath), ".vkt") > 0; }
 
-bool IsHTMLFileName(std::string_view csPath) {
-  return str::Find(csPath, ".html") > 0 || str::Find(csPath, ".htm") > 0;
-}
+bool IsHTMLFileName(std::string_view csPath) { return str::Find(csPath, ".html") > 0 || str::Find(csPath, ".htm") > 0; }
 
 std::string GetFileExceptionCauseText(int iCause) {
   static const char* const kTexts[] = {

@@ -170,7 +170,9 @@ bool CQuizDocumentXML::CreateQuestionList() {
 void CQuizDocumentXML::SetQuizName(const std::string& csText) { SetQuizSummaryItem("QuizName", csText); }
 void CQuizDocumentXML::SetTeacher(const std::string& csText) { SetQuizSummaryItem("Teacher", csText); }
 void CQuizDocumentXML::SetClass(const std::string& csText) { SetQuizSummaryItem("Class", csText); }
-void CQuizDocumentXML::SetQuizInstructions(const std::string& csText) { SetQuizSummaryItem("QuizInstructions", csText); }
+void CQuizDocumentXML::SetQuizInstructions(const std::string& csText) {
+  SetQuizSummaryItem("QuizInstructions", csText);
+}
 std::string CQuizDocumentXML::GetQuizName() const { return GetQuizSummaryItem("QuizName"); }
 std::string CQuizDocumentXML::GetTeacher() const { return GetQuizSummaryItem("Teacher"); }
 std::string CQuizDocumentXML::GetClass() const { return GetQuizSummaryItem("Class"); }

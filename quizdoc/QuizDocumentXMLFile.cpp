@@ -35,7 +35,8 @@ std::uint32_t CQuizDocumentXML::LoadXML(const std::string& csPath, const std::st
         TRACE(TRACE_INFO, "CQuizDocumentXML::LoadXML() - Unable to open file %s error was 0x%x \n", csPath, hr);
         return fail(hr, "the file \"" + csPath + "\" cannot be opened");
       }
-      if (QuizFailed(SkipWhiteSpace(&stream))) TRACE(TRACE_INFO, "CQuizDocumentXML::LoadXML() SkipWhiteSpace failed \n");
+      if (QuizFailed(SkipWhiteSpace(&stream)))
+        TRACE(TRACE_INFO, "CQuizDocumentXML::LoadXML() SkipWhiteSpace failed \n");
       hr = reader.Parse(stream);
     }
 
@@ -43,9 +44,10 @@ std::uint32_t CQuizDocumentXML::LoadXML(const std::string& csPath, const std::st
     if (hr == QUIZ_E_ABORT) {
       const std::string version = handler.GetQuizVersion();
       bLoadIntoDOMDirectly = version.find('4') != std::string::npos;
-      TRACE(TRACE_INFO,
-            "CQuizDocumentXML::LoadXML() - SAX parsing aborted.  Version of quiz file is '%s'.  bLoadIntoDOMDirectly=%d \n",
-            version, bLoadIntoDOMDirectly ? 1 : 0);
+      TRACE(
+          TRACE_INFO,
+          "CQuizDocumentXML::LoadXML() - SAX parsing aborted.  Version of quiz file is '%s'.  bLoadIntoDOMDirectly=%d \n",
+          version, bLoadIntoDOMDirectly ? 1 : 0);
       if (!bLoadIntoDOMDirectly) {
         return fail(xml::XML_E_PARSE, "the quiz file's version \"" + version + "\" cannot be read");
       }

@@ -28,13 +28,10 @@ bool IsFileDirectlyIn(const std::string& path, const std::string& canonicalFolde
 
 std::string CQuizDocumentXML::GetStylesheetName(int iHTMLType) {
   switch (iHTMLType) {
-    case 1:
-      return "quizstudent.xslt";
+    case 1: return "quizstudent.xslt";
     case 2:
-    case 3:
-      return "quizpreview.xslt";
-    default:
-      return "quiz.xslt";
+    case 3: return "quizpreview.xslt";
+    default: return "quiz.xslt";
   }
 }
 
@@ -49,8 +46,10 @@ void CQuizDocumentXML::RestrictImagePaths(const std::string& csImageFolder) {
         image.SetAttribute("Name", str::Mid(path, static_cast<long long>(path.rfind('/')) + 1));
         continue;
       }
-      TRACE(TRACE_WARNING, "CQuizDocumentXML::RestrictImagePaths() - image '%s' is not a file of the temp folder; left out of the page \n",
-            path);
+      TRACE(
+          TRACE_WARNING,
+          "CQuizDocumentXML::RestrictImagePaths() - image '%s' is not a file of the temp folder; left out of the page \n",
+          path);
       image.ParentNode().RemoveChild(image);
     }
   } catch (const xml::XmlError& e) {
@@ -86,7 +85,8 @@ bool CQuizDocumentXML::SaveAsHTML(int iHTMLType, CUTF8Writer* pWriter, const std
     if (!result.messages.empty())
       TRACE(TRACE_INFO, "CQuizDocumentXML::SaveAsHTML() - messages of the transform:\n%s\n", result.messages);
     if (!pWriter->WriteString(std::string_view(result.output))) {
-      TRACE(TRACE_ERROR, "CQuizDocumentXML::SaveAsHTML() - caught archive exception.  (%s)", "the page could not be written");
+      TRACE(TRACE_ERROR, "CQuizDocumentXML::SaveAsHTML() - caught archive exception.  (%s)",
+            "the page could not be written");
       return false;
     }
     return true;

@@ -85,7 +85,8 @@ class CPageFile {
       return false;
     }
     if (std::rename(m_csTemp.c_str(), m_csTarget.c_str()) != 0) {
-      TRACE(TRACE_ERROR, "CQuiz::SaveQuizDocumentAsHTML() - could not replace '%s' (%s)", m_csTarget, std::strerror(errno));
+      TRACE(TRACE_ERROR, "CQuiz::SaveQuizDocumentAsHTML() - could not replace '%s' (%s)", m_csTarget,
+            std::strerror(errno));
       Discard();
       return false;
     }

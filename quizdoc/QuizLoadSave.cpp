@@ -70,19 +70,11 @@ bool CQuiz::LoadQuiz(const std::string& csPath, const std::string& csTempFolder,
   bool bLoaded = false;
   const int format = FormatInterpreter::GetFileFormatOfQuiz(csPath, &fileException);
   switch (format) {
-    case FormatVersion3:
-      bLoaded = LoadQuizVersionThree(csPath, &fileException, &csReason);
-      break;
+    case FormatVersion3: bLoaded = LoadQuizVersionThree(csPath, &fileException, &csReason); break;
     case FormatVersion4:
-    case FormatVersion5:
-      bLoaded = LoadQuizVersionFourOrFive(csPath, csTempFolder, &csReason);
-      break;
-    case FormatVersion6:
-      bLoaded = LoadQuizVersionSixX(csPath, csTempFolder, &csReason);
-      break;
-    default:
-      SetCountAtLoad(0);
-      break;
+    case FormatVersion5: bLoaded = LoadQuizVersionFourOrFive(csPath, csTempFolder, &csReason); break;
+    case FormatVersion6: bLoaded = LoadQuizVersionSixX(csPath, csTempFolder, &csReason); break;
+    default: SetCountAtLoad(0); break;
   }
   if (bLoaded) {
     if (iCountBefore < GetCountAtLoad()) SetCountAtLoad(GetCountAtLoad() - iCountBefore);

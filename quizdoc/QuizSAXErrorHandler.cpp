@@ -15,7 +15,8 @@ void CQuizSAXErrorHandler::FatalError(const xml::sax::Locator& where, std::strin
 
 void CQuizSAXErrorHandler::IgnorableWarning(const xml::sax::Locator& where, std::string_view message,
                                             std::uint32_t code) {
-  TRACE(TRACE_WARNING,
-        "CQuizSAXErrorHandler::ignorableWarning() - Component %s caught ignorable warning 0x%x (%s). Col: %d, Line: %d\n",
-        m_csComponent, code, std::string(message), where.column, where.line);
+  TRACE(
+      TRACE_WARNING,
+      "CQuizSAXErrorHandler::ignorableWarning() - Component %s caught ignorable warning 0x%x (%s). Col: %d, Line: %d\n",
+      m_csComponent, code, std::string(message), where.column, where.line);
 }

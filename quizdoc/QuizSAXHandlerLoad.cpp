@@ -17,9 +17,7 @@ namespace {
 constexpr const char* kDataTypesNamespace = "urn:schemas-microsoft-com:datatypes";
 
 // A value from the file, shortened for a message.
-std::string Shown(std::string_view s) {
-  return s.size() <= 40 ? std::string(s) : std::string(s.substr(0, 40)) + "...";
-}
+std::string Shown(std::string_view s) { return s.size() <= 40 ? std::string(s) : std::string(s.substr(0, 40)) + "..."; }
 
 }  // namespace
 
@@ -176,7 +174,8 @@ std::uint32_t CQuizSAXHandlerLoad::HandleXMLImageData() {
     if (n < 0) {
       if (errno == EINTR) continue;
       const std::string why = std::strerror(errno);
-      return abandon("CQuizSAXHandlerLoad::HandleXMLImageData() - WriteFile returned 0x%x!", HResultFromLastError(), why);
+      return abandon("CQuizSAXHandlerLoad::HandleXMLImageData() - WriteFile returned 0x%x!", HResultFromLastError(),
+                     why);
     }
     done += static_cast<std::size_t>(n);
   }
@@ -184,7 +183,8 @@ std::uint32_t CQuizSAXHandlerLoad::HandleXMLImageData() {
   fd = -1;
   if (::close(closing) != 0) {
     const std::string why = std::strerror(errno);
-    return abandon("CQuizSAXHandlerLoad::HandleXMLImageData() - CloseHandle returned 0x%x!", HResultFromLastError(), why);
+    return abandon("CQuizSAXHandlerLoad::HandleXMLImageData() - CloseHandle returned 0x%x!", HResultFromLastError(),
+                   why);
   }
   m_restoredImages.push_back(path);
   return CreateImagePathTag(path);

@@ -449,8 +449,8 @@ std::uint32_t CQuizSAXHandlerSave::CommitSaveFile() {
   if (::rename(m_csTempPath.c_str(), m_csTarget.c_str()) != 0) {
     const std::uint32_t hr = HResultFromLastError();
     const std::string why = std::strerror(errno);
-    TRACE(TRACE_ERROR, "CQuizSAXHandlerSave::CommitSaveFile() - the new file could not replace '%s' - 0x%x",
-          m_csTarget, hr);
+    TRACE(TRACE_ERROR, "CQuizSAXHandlerSave::CommitSaveFile() - the new file could not replace '%s' - 0x%x", m_csTarget,
+          hr);
     Discard();
     return Fail(hr, "the new file could not replace \"" + m_csTarget + "\": " + why);
   }

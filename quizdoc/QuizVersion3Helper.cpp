@@ -111,10 +111,22 @@ void Parser::QuestionByte(unsigned char c) {
       // The answer count: dropped when it is "4", else it stays in front of answer 1.
       if (m_csCurrent == "4") m_csCurrent.clear();
       break;
-    case 1: m_Question.SetAnswer1(m_csCurrent); m_csCurrent.clear(); break;
-    case 2: m_Question.SetAnswer2(m_csCurrent); m_csCurrent.clear(); break;
-    case 3: m_Question.SetAnswer3(m_csCurrent); m_csCurrent.clear(); break;
-    default: m_Question.SetAnswer4(m_csCurrent); m_csCurrent.clear(); break;
+    case 1:
+      m_Question.SetAnswer1(m_csCurrent);
+      m_csCurrent.clear();
+      break;
+    case 2:
+      m_Question.SetAnswer2(m_csCurrent);
+      m_csCurrent.clear();
+      break;
+    case 3:
+      m_Question.SetAnswer3(m_csCurrent);
+      m_csCurrent.clear();
+      break;
+    default:
+      m_Question.SetAnswer4(m_csCurrent);
+      m_csCurrent.clear();
+      break;
   }
   ++m_iField;
   if (m_iField > kAnswerFields) {

@@ -35,4 +35,6 @@ std::optional<std::string> BuildQuestionXML(const std::string& csTag, const std:
 
 }  // namespace
 
-std::string DisassembleTaggedQuestion(CIFSRTFXMLConverter& converter) { return converter.Disassemble(BuildQuestionXML); }
+std::string DisassembleTaggedQuestion(CIFSRTFXMLConverter& converter) {
+  return converter.Disassemble(BuildQuestionXML);
+}

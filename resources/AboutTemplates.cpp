@@ -23,8 +23,8 @@ DialogControl Frame(int x, int y, int w, int h) {
 }
 
 DialogControl ReadOnlyEdit(int id, int x, int y, int w, int h) {
-  return {id,         "EDIT", "", x, y, w, h,
-          WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+  return {id, "EDIT", "", x,
+          y,  w,      h,  WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
           0};
 }
 
@@ -54,37 +54,36 @@ bool RegisterAboutResources() {
                                 Frame(4, 136, 260, 42),
                                 Static(IDC_ABOUT_WARNING, kWarning, 7, 142, 252, 34),
                             }));
-  ok &= RegisterDialog(Page(
-      IDD_ABOUT_COPYRIGHT, "Intellectual Property",
-      {
-          Static(IDC_ABOUT_TITLE, "Intellectual Property Information for Lumivane(TM) Software", 50, 9, 200, 16),
-          Static(IDC_ABOUT_NOTICE, "Copyright (C) Lumivane Software. All rights reserved.", 50, 32, 200, 16),
-          {IDC_ABOUT_LEGAL_USE, "STATIC",
-           "You may use this program only as the licence agreement that comes with it allows; see the "
-           "License page.",
-           0, 0, 0, 0, WS_CHILD | SS_LEFT, 0},
-          ReadOnlyEdit(IDC_ABOUT_IP_TEXT, 12, 53, 238, 80),
-          Icon(12, 19),
-          Frame(4, 136, 260, 42),
-          Static(IDC_ABOUT_WARNING, kWarning, 7, 142, 252, 34),
-      }));
-  ok &= RegisterDialog(Page(IDD_ABOUT_TECHSUPPORT, "Technical Support",
-                            {
-                                Static(IDC_ABOUT_TITLE, "Title", 50, 9, 200, 16),
-                                Static(IDC_ABOUT_BUILD, "Build %s %s %s", 50, 30, 200, 8),
-                                Static(IDC_STATIC, "Lumivane Software\n12 Harbour Road\nPort Ellis PE1 4QZ", 50,
-                                       42, 200, 26),
-                                Icon(12, 19),
-                                Static(IDC_STATIC,
-                                       "Support: +1 555 0100 200\nSwitchboard: +1 555 0100 100\nFax: +1 555 0100 199", 50,
-                                       70, 200, 26),
-                                Static(IDC_STATIC, "E-mail:", 50, 100, 30, 8),
-                                Static(IDC_ABOUT_EMAIL_LINK, "support@lumivane.example", 82, 100, 170, 8),
-                                Static(IDC_STATIC, "Web:", 50, 112, 30, 8),
-                                Static(IDC_ABOUT_WEB_LINK, "https://www.lumivane.example/support", 82, 112, 170, 8),
-                                Frame(4, 136, 260, 42),
-                                Static(IDC_ABOUT_WARNING, kWarning, 7, 142, 252, 34),
-                            }));
+  ok &= RegisterDialog(
+      Page(IDD_ABOUT_COPYRIGHT, "Intellectual Property",
+           {
+               Static(IDC_ABOUT_TITLE, "Intellectual Property Information for Lumivane(TM) Software", 50, 9, 200, 16),
+               Static(IDC_ABOUT_NOTICE, "Copyright (C) Lumivane Software. All rights reserved.", 50, 32, 200, 16),
+               {IDC_ABOUT_LEGAL_USE, "STATIC",
+                "You may use this program only as the licence agreement that comes with it allows; see the "
+                "License page.",
+                0, 0, 0, 0, WS_CHILD | SS_LEFT, 0},
+               ReadOnlyEdit(IDC_ABOUT_IP_TEXT, 12, 53, 238, 80),
+               Icon(12, 19),
+               Frame(4, 136, 260, 42),
+               Static(IDC_ABOUT_WARNING, kWarning, 7, 142, 252, 34),
+           }));
+  ok &= RegisterDialog(
+      Page(IDD_ABOUT_TECHSUPPORT, "Technical Support",
+           {
+               Static(IDC_ABOUT_TITLE, "Title", 50, 9, 200, 16),
+               Static(IDC_ABOUT_BUILD, "Build %s %s %s", 50, 30, 200, 8),
+               Static(IDC_STATIC, "Lumivane Software\n12 Harbour Road\nPort Ellis PE1 4QZ", 50, 42, 200, 26),
+               Icon(12, 19),
+               Static(IDC_STATIC, "Support: +1 555 0100 200\nSwitchboard: +1 555 0100 100\nFax: +1 555 0100 199", 50,
+                      70, 200, 26),
+               Static(IDC_STATIC, "E-mail:", 50, 100, 30, 8),
+               Static(IDC_ABOUT_EMAIL_LINK, "support@lumivane.example", 82, 100, 170, 8),
+               Static(IDC_STATIC, "Web:", 50, 112, 30, 8),
+               Static(IDC_ABOUT_WEB_LINK, "https://www.lumivane.example/support", 82, 112, 170, 8),
+               Frame(4, 136, 260, 42),
+               Static(IDC_ABOUT_WARNING, kWarning, 7, 142, 252, 34),
+           }));
   ok &= RegisterDialog(Page(IDD_ABOUT_LICENSE, "License", {ReadOnlyEdit(IDC_ABOUT_LICENSE_TEXT, 14, 12, 238, 157)}));
   return ok;
 }

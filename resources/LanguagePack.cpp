@@ -30,7 +30,6 @@ Current& GetCurrent() {
   return *c;
 }
 
-
 // A resource id: decimal, or hexadecimal after "0x"; at most 0xFFFF.
 std::optional<unsigned int> ParseId(const std::string& s) {
   if (s.empty() || s.size() > 6) return std::nullopt;
@@ -39,10 +38,14 @@ std::optional<unsigned int> ParseId(const std::string& s) {
   for (size_t i = hex ? 2 : 0; i < s.size(); ++i) {
     const char c = s[i];
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return std::nullopt;
     v = v * (hex ? 16 : 10) + static_cast<unsigned long>(d);
   }
   if (v > 0xFFFF) return std::nullopt;
@@ -56,7 +59,8 @@ std::optional<std::vector<int>> ParsePath(const std::string& s) {
   for (;;) {
     const size_t dot = s.find('.', start);
     const std::string part = s.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-    if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
     path.push_back(std::stoi(part));
     if (dot == std::string::npos) return path;
     start = dot + 1;
@@ -146,16 +150,22 @@ int CLanguagePack::Load(const std::string& csPath, WORD wLanguage) {
     if (g.name == "pack") {
       bool bFormat = false, bLanguage = false;
       for (const auto& [k, v] : g.entries) {
-        if (k == "format" && v == std::to_string(kFormat)) bFormat = true;
-        else if (k == "language" && v.size() == 4 && v == LanguageFolderName(wLanguage)) bLanguage = true;
-        else return fail(winerr::INVALID_DATA, "[pack] " + k + "=" + v + " is not format 1 of language " + LanguageFolderName(wLanguage));
+        if (k == "format" && v == std::to_string(kFormat))
+          bFormat = true;
+        else if (k == "language" && v.size() == 4 && v == LanguageFolderName(wLanguage))
+          bLanguage = true;
+        else
+          return fail(winerr::INVALID_DATA,
+                      "[pack] " + k + "=" + v + " is not format 1 of language " + LanguageFolderName(wLanguage));
       }
-      if (!bFormat || !bLanguage) return fail(winerr::INVALID_DATA, "[pack] needs format=1 and language=" + LanguageFolderName(wLanguage));
+      if (!bFormat || !bLanguage)
+        return fail(winerr::INVALID_DATA, "[pack] needs format=1 and language=" + LanguageFolderName(wLanguage));
       bHeader = true;
       continue;
     }
     for (const auto& [k, v] : g.entries)
-      if (!IsAcceptableText(v)) return fail(winerr::INVALID_DATA, "[" + g.name + "] " + k + ": text too long or with control characters");
+      if (!IsAcceptableText(v))
+        return fail(winerr::INVALID_DATA, "[" + g.name + "] " + k + ": text too long or with control characters");
 
     if (g.name == "strings") {
       for (const auto& [k, v] : g.entries) {
@@ -190,7 +200,8 @@ int CLanguagePack::Load(const std::string& csPath, WORD wLanguage) {
         } else if (StartsWith(k, "control.")) {
           const std::string pos = k.substr(8);
           const auto index = ParseId(pos);
-          if (!index || pos.find_first_not_of("0123456789") != std::string::npos) return fail(winerr::INVALID_DATA, "[" + g.name + "] bad control position " + k);
+          if (!index || pos.find_first_not_of("0123456789") != std::string::npos)
+            return fail(winerr::INVALID_DATA, "[" + g.name + "] bad control position " + k);
           texts.byIndex[static_cast<int>(*index)] = v;
         } else if (const auto id = ParseId(k); id && k.find_first_not_of("0123456789") == std::string::npos) {
           texts.byId[static_cast<int>(*id)] = v;

@@ -58,7 +58,9 @@ std::optional<MenuTable> LoadMenuTable(unsigned int id) {
   return table;
 }
 
-std::optional<AccelTable> LoadAcceleratorTable(unsigned int id) { return Find(GetRegistry().accels, id, "accelerator"); }
+std::optional<AccelTable> LoadAcceleratorTable(unsigned int id) {
+  return Find(GetRegistry().accels, id, "accelerator");
+}
 
 std::optional<ToolbarTable> LoadToolbarTable(unsigned int id) { return Find(GetRegistry().toolbars, id, "toolbar"); }
 

@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
 
-DialogControl Label(const std::string& text, int x, int y) { return {IDC_STATIC, "STATIC", text, x, y, 56, 8, kChild | SS_LEFT, 0}; }
+DialogControl Label(const std::string& text, int x, int y) {
+  return {IDC_STATIC, "STATIC", text, x, y, 56, 8, kChild | SS_LEFT, 0};
+}
 
 DialogControl Field(int id, int y, int h, std::uint32_t extra) {
   return {id, "RICHEDIT20W", "", 85, y, 345, h, kChild | WS_BORDER | WS_TABSTOP | extra, 0};

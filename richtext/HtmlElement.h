@@ -73,18 +73,14 @@ class CHTMLItalicElement : public CHTMLElement {
 // "ul" opens, "ulnone" closes; never carries attributes.
 class CHTMLUnderlineElement : public CHTMLElement {
  public:
-  explicit CHTMLUnderlineElement(const std::string& csKeyword) {
-    m_csTag = CHTMLUnderlineElement::EmitTag(csKeyword);
-  }
+  explicit CHTMLUnderlineElement(const std::string& csKeyword) { m_csTag = CHTMLUnderlineElement::EmitTag(csKeyword); }
   std::string EmitTag(const std::string& csKeyword) override;
 };
 
 // "sub" and "super" open, "nosupersub" closes both.
 class CHTMLSuperSubElement : public CHTMLElement {
  public:
-  explicit CHTMLSuperSubElement(const std::string& csKeyword) {
-    m_csTag = CHTMLSuperSubElement::EmitTag(csKeyword);
-  }
+  explicit CHTMLSuperSubElement(const std::string& csKeyword) { m_csTag = CHTMLSuperSubElement::EmitTag(csKeyword); }
   std::string EmitTag(const std::string& csKeyword) override;
 };
 

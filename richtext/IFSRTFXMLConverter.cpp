@@ -211,13 +211,9 @@ CIFSRTFXMLConverter::HeaderKind CIFSRTFXMLConverter::ClassifyRTFHeader(std::stri
 
 bool CIFSRTFXMLConverter::CheckRTFHeader() {
   switch (ClassifyRTFHeader(m_csSource)) {
-    case HeaderKind::NotRTF:
-      return false;
-    case HeaderKind::OwnRTF:
-      return true;
-    case HeaderKind::WordRTF:
-      m_csSource = Sankontetsusou(m_csSource);
-      return m_csSource != kErrored;
+    case HeaderKind::NotRTF: return false;
+    case HeaderKind::OwnRTF: return true;
+    case HeaderKind::WordRTF: m_csSource = Sankontetsusou(m_csSource); return m_csSource != kErrored;
   }
   return false;
 }
@@ -556,7 +552,8 @@ std::string CIFSRTFXMLConverter::GetRTFStream() {
     else {
       const std::size_t at = static_cast<std::size_t>(viewkind);
       std::string lineEnd;
-      if (at > fontGroupEnd && doc[at - 1] == '\n') lineEnd = (at > fontGroupEnd + 1 && doc[at - 2] == '\r') ? "\r\n" : "\n";
+      if (at > fontGroupEnd && doc[at - 1] == '\n')
+        lineEnd = (at > fontGroupEnd + 1 && doc[at - 2] == '\r') ? "\r\n" : "\n";
       doc.insert(at, group + lineEnd);
     }
   }

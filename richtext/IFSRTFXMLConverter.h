@@ -117,9 +117,9 @@ class CIFSRTFXMLConverter {
   // Makes the question XML of one tagged question: the type tag, the RTF header, the question's
   // RTF and this converter (which the question classes read the answers from). nullopt when no
   // question of the tag can be made.
-  using QuestionXMLBuilder = std::function<std::optional<std::string>(
-      const std::string& csTag, const std::string& csHeader, const std::string& csQuestionRTF,
-      CIFSRTFXMLConverter* pConverter)>;
+  using QuestionXMLBuilder =
+      std::function<std::optional<std::string>(const std::string& csTag, const std::string& csHeader,
+                                               const std::string& csQuestionRTF, CIFSRTFXMLConverter* pConverter)>;
   // The question XML of the one tagged question held, built by buildXML (the question classes live
   // above this library: quizdoc's DisassembleTaggedQuestion supplies them); the source text becomes
   // that XML and the converter is no longer parsed. "<UNDEF>" (converter unchanged) when the body

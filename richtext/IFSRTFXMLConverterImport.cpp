@@ -30,7 +30,8 @@ void CIFSRTFXMLConverter::NormaliseForeignRTF() {
   if (m_bIsRTF || !rtf::IsRtf(m_csSource)) return;
   std::string rewritten;
   if (!RewriteInOwnForm(m_csSource, rewritten, /*requireText=*/true) || rewritten.empty()) {
-    TRACE(TRACE_WARNING, "CIFSRTFXMLConverter::NormaliseForeignRTF() --- RTF that cannot be read is kept as plain text\n");
+    TRACE(TRACE_WARNING,
+          "CIFSRTFXMLConverter::NormaliseForeignRTF() --- RTF that cannot be read is kept as plain text\n");
     return;
   }
   TRACE(TRACE_INFO, "CIFSRTFXMLConverter::NormaliseForeignRTF() --- RTF rewritten in the program's own form\n");

@@ -1,11 +1,15 @@
 #include "richtext/RTFContainer.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "richtext/RtfReader.h"
+#include "richtext/SymbolFontMap.h"
 #include "services/StrUtil.h"
 #include "services/Trace.h"
 
@@ -74,9 +78,7 @@ bool CRTFConversionContainer::GetConvertedString(const std::string& rtf, std::st
   return false;
 }
 
-void CRTFConversionContainer::AddString(const std::string& rtf, const std::string& html) {
-  AddKey(MakeKey(rtf), html);
-}
+void CRTFConversionContainer::AddString(const std::string& rtf, const std::string& html) { AddKey(MakeKey(rtf), html); }
 
 void CRTFConversionContainer::AddKey(const Key& key, const std::string& html) {
   if (html.empty()) return;
@@ -251,22 +253,30 @@ bool IsBlank(std::string_view s) {
 // colour change, effect tags kept properly nested inside the font tag and closed at each paragraph
 // end, a bullet before the first text of a bulleted paragraph, and a line break after every
 // paragraph and at every '\v', the last line break of the fragment left out.
+// The paragraphs come one at a time; doc holds the font and colour tables their runs refer to.
 class HtmlWriter {
  public:
   HtmlWriter(const rtf::Document& doc, std::string& out) : m_Doc(doc), m_Out(out) {}
 
-  void Write() {
-    const rtf::ParaFormat* pPrevious = nullptr;
-    for (const rtf::Paragraph& para : m_Doc.paragraphs) {
-      if (!pPrevious || !(para.format == *pPrevious)) AddAlignment(para.format.align);
-      pPrevious = &para.format;
-      m_bBulletPending = para.format.bullet;
-      for (const rtf::Run& run : para.runs) AddRun(run);
-      CloseEffects(0);
-      AddParagraph();
-    }
+  void WriteParagraph(const rtf::ParaFormat& format, std::span<const rtf::Run> runs) {
+    if (!m_bHasPrevious || !(format == m_Previous)) AddAlignment(format.align);
+    m_Previous = format;
+    m_bHasPrevious = true;
+    m_bBulletPending = format.bullet;
+    for (const rtf::Run& run : runs) AddRun(run);
+    CloseEffects(0);
+    AddParagraph();
+  }
+
+  // After the last paragraph.
+  void Finish() {
     // The last line break is the last thing written: the fragment drops it.
     if (m_nParagraphCount > 0) m_Out.resize(m_Out.size() - m_Tags.lineBreak.size());
+  }
+
+  void Write() {
+    for (const rtf::Paragraph& para : m_Doc.paragraphs) WriteParagraph(para.format, para.runs);
+    Finish();
   }
 
  private:
@@ -310,7 +320,10 @@ class HtmlWriter {
         OpenEffect(wanted[w]);
     }
 
-    AddText(run.text);
+    if (rtf::IsSymbolFace(m_Doc, f.font))
+      AddText(rtf::SymbolTextToUnicode(run.text));
+    else
+      AddText(run.text);
   }
 
   void OpenFont(const FontKey& key) {
@@ -414,12 +427,18 @@ class HtmlWriter {
         ++i;
       } else if (c < 0x80) {
         if (m_bBulletPending && c != '\r' && c != '\n') AddBullet();
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else if (c == '\r' || c == '\n') out += static_cast<char>(c);
-        else if (c != 0) AppendCharRef(out, 0xFFFD);  // XML cannot hold other controls
+        if (c == '&')
+          out += "&amp;";
+        else if (c == '<')
+          out += "&lt;";
+        else if (c == '>')
+          out += "&gt;";
+        else if (c == '"')
+          out += "&quot;";
+        else if (c == '\r' || c == '\n')
+          out += static_cast<char>(c);
+        else if (c != 0)
+          AppendCharRef(out, 0xFFFD);  // XML cannot hold other controls
         ++i;
       } else {
         if (m_bBulletPending) AddBullet();
@@ -438,6 +457,8 @@ class HtmlWriter {
   const rtf::Document& m_Doc;
   std::string& m_Out;
   const FramedTags& m_Tags = Tags();
+  rtf::ParaFormat m_Previous;
+  bool m_bHasPrevious = false;
   std::vector<FontTag> m_FontTags;
   const FontTag* m_pLastFont = nullptr;
   int m_nParagraphCount = 0;
@@ -447,6 +468,43 @@ class HtmlWriter {
   std::size_t m_nOpen = 0;
   bool m_bBulletPending = false;
 };
+
+// Writes each paragraph as the reader ends it. Paragraphs that come before the font and colour
+// tables are settled wait, with all that follow them, until the whole text is read.
+class HtmlSink : public rtf::ParagraphSink {
+ public:
+  HtmlSink(const rtf::Document& tables, std::string& out) : m_Writer(tables, out) {}
+
+  void OnParagraph(const rtf::ParaFormat& format, std::span<rtf::Run> runs, const rtf::CharFormat& endFormat,
+                   bool bTablesSettled) override {
+    if (!bTablesSettled || !m_Waiting.empty()) {
+      m_Waiting.push_back(rtf::Paragraph{format, std::vector<rtf::Run>(runs.begin(), runs.end()), endFormat});
+      return;
+    }
+    m_Writer.WriteParagraph(format, runs);
+  }
+
+  // After the reader: the tables are final.
+  void Finish() {
+    for (const rtf::Paragraph& para : m_Waiting) m_Writer.WriteParagraph(para.format, para.runs);
+    m_Waiting.clear();
+    m_Writer.Finish();
+  }
+
+ private:
+  HtmlWriter m_Writer;
+  std::vector<rtf::Paragraph> m_Waiting;
+};
+
+// Asks for huge pages under the room of a large output: far fewer page faults as it fills.
+void AdviseHugePages(std::string& s) {
+  constexpr std::uintptr_t kHuge = 2u << 20;
+  if (s.capacity() < 4 * kHuge) return;
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(s.data());
+  const std::uintptr_t begin = (start + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t end = (start + s.capacity()) & ~(kHuge - 1);
+  if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 std::string_view TrimLineEnds(std::string_view s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
@@ -460,9 +518,7 @@ bool CRTF_HTMLConverter::IsRTFDocument(std::string_view text) {
   return text.size() >= 7 && (text.starts_with("{\\rtf1") || text.starts_with("{\\urtf1")) && text.back() == '}';
 }
 
-void CRTF_HTMLConverter::SetRTF(const std::string& rtf) {
-  m_csInput = rtf;
-}
+void CRTF_HTMLConverter::SetRTF(const std::string& rtf) { m_csInput = rtf; }
 
 void CRTF_HTMLConverter::Convert() { Convert(m_csInput); }
 
@@ -470,10 +526,20 @@ void CRTF_HTMLConverter::Convert(std::string_view rtf) {
   m_csOutput.clear();
   if (!IsRTFDocument(rtf)) return;
 
-  rtf::Document doc;
-  if (!rtf::Read(TrimLineEnds(rtf), doc)) return;
   // Framed tags make the fragment up to about eight times the size of its RTF: room for that,
   // so that a large fragment is not copied as it grows (untouched room costs no memory).
   m_csOutput.reserve(rtf.size() * 8 + 256);
+  AdviseHugePages(m_csOutput);
+  rtf::Document tables;
+  HtmlSink sink(tables, m_csOutput);
+  if (!rtf::Read(TrimLineEnds(rtf), tables, sink)) {
+    m_csOutput.clear();
+    return;
+  }
+  sink.Finish();
+}
+
+void CRTF_HTMLConverter::ConvertDocument(const rtf::Document& doc) {
+  m_csOutput.clear();
   HtmlWriter(doc, m_csOutput).Write();
 }

@@ -17,8 +17,8 @@
 bool ConvertRTFToHTML(std::string& html, const std::string& rtf);
 
 // False for an empty rtf. Otherwise true with html set: from the cache when it holds rtf, else
-// converted (and cached when the fragment is not empty and the pair not too large to cache). A text that is not RTF, or RTF that gives
-// an empty fragment, becomes its HTML-escaped self and is not cached. html and rtf may be one string.
+// converted (and cached when the fragment is not empty and the pair not too large to cache). A text that is not RTF, or
+// RTF that gives an empty fragment, becomes its HTML-escaped self and is not cached. html and rtf may be one string.
 bool ConvertRTFToHTMLCached(std::string& html, const std::string& rtf);
 
 // The process-wide cache of conversions, from RTF text to HTML fragment. Thread-safe. Bounded: when
@@ -89,8 +89,11 @@ class CRTF_HTMLConverter {
   void SetRTF(const std::string& rtf);
   // Fills the output from the text given to SetRTF; it stays empty when that is not an RTF document.
   void Convert();
-  // The same for the given text, without keeping a copy of it.
+  // The same for the given text, without keeping a copy of it. Each paragraph is written as the
+  // reader ends it.
   void Convert(std::string_view rtf);
+  // Fills the output from a document model already read.
+  void ConvertDocument(const rtf::Document& doc);
   const std::string& GetHTML() const { return m_csOutput; }
   // Moves the output into out, leaving the converter's output empty.
   void TakeHTML(std::string& out) {

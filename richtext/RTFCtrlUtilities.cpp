@@ -80,9 +80,9 @@ rtf::CharFormat WithEffects(rtf::CharFormat f, unsigned long e) {
   f.bold = (e & CFE_BOLD) != 0;
   f.italic = (e & CFE_ITALIC) != 0;
   f.underline = (e & CFE_UNDERLINE) != 0;
-  f.vertical = (e & CFE_SUPERSCRIPT)  ? rtf::VerticalPos::Super
+  f.vertical = (e & CFE_SUPERSCRIPT) ? rtf::VerticalPos::Super
                : (e & CFE_SUBSCRIPT) ? rtf::VerticalPos::Sub
-                                      : rtf::VerticalPos::Normal;
+                                     : rtf::VerticalPos::Normal;
   return f;
 }
 
@@ -264,8 +264,7 @@ unsigned long SelectionEffects(const rtf::Document& field, const RichSelection& 
 
 unsigned long GetFormat(const rtf::Document& field, const RichSelection& sel, int formatType) {
   switch (formatType) {
-    case FORMAT_TYPE_EFFECT:
-      return SelectionEffects(field, sel) & FORMAT_EFFECTS_MASK;
+    case FORMAT_TYPE_EFFECT: return SelectionEffects(field, sel) & FORMAT_EFFECTS_MASK;
     case FORMAT_TYPE_ALIGNMENT:
     case FORMAT_TYPE_BULLET: {
       if (field.paragraphs.empty()) return formatType == FORMAT_TYPE_ALIGNMENT ? PFA_LEFT : 0;
@@ -274,20 +273,16 @@ unsigned long GetFormat(const rtf::Document& field, const RichSelection& sel, in
       if (formatType == FORMAT_TYPE_ALIGNMENT) return static_cast<unsigned long>(pf.align);
       return pf.bullet ? PFN_BULLET : 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
 bool IsFormatSet(const rtf::Document& field, const RichSelection& sel, unsigned long value, int formatType) {
   switch (formatType) {
-    case FORMAT_TYPE_EFFECT:
-      return (value & GetFormat(field, sel, formatType)) != 0;
+    case FORMAT_TYPE_EFFECT: return (value & GetFormat(field, sel, formatType)) != 0;
     case FORMAT_TYPE_ALIGNMENT:
-    case FORMAT_TYPE_BULLET:
-      return GetFormat(field, sel, formatType) == value;
-    default:
-      return false;
+    case FORMAT_TYPE_BULLET: return GetFormat(field, sel, formatType) == value;
+    default: return false;
   }
 }
 
@@ -324,8 +319,7 @@ bool ToggleFormat(rtf::Document& field, RichSelection& sel, unsigned long value,
       if (value < PFA_LEFT || value > PFA_CENTER || field.paragraphs.empty()) return true;
       const Layout lay(field);
       const auto [first, last] = SelectedParagraphs(lay, sel);
-      for (std::size_t i = first; i <= last; ++i)
-        field.paragraphs[i].format.align = static_cast<rtf::Align>(value);
+      for (std::size_t i = first; i <= last; ++i) field.paragraphs[i].format.align = static_cast<rtf::Align>(value);
       return true;
     }
     case FORMAT_TYPE_BULLET: {
@@ -342,8 +336,7 @@ bool ToggleFormat(rtf::Document& field, RichSelection& sel, unsigned long value,
       if (on && field.FindFontByName("Symbol") < 0) field.fonts.push_back(rtf::SymbolFont());
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -135,7 +135,11 @@ CodePages::Converter* CodePages::Get(int codePage) {
 
 bool CodePages::IsDoubleByte(int codePage) {
   switch (codePage) {
-    case 932: case 936: case 949: case 950: case 1361: return Get(codePage) != nullptr;
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1361: return Get(codePage) != nullptr;
     default: return false;
   }
 }
@@ -143,7 +147,9 @@ bool CodePages::IsDoubleByte(int codePage) {
 bool CodePages::IsLeadByte(int codePage, unsigned char b) {
   switch (codePage) {
     case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    case 936: case 949: case 950: return b >= 0x81 && b <= 0xFE;
+    case 936:
+    case 949:
+    case 950: return b >= 0x81 && b <= 0xFE;
     case 1361: return (b >= 0x84 && b <= 0xD3) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9);
     default: return false;
   }

@@ -46,9 +46,9 @@ struct CharFormat {
   bool underline = false;
   bool strike = false;
   VerticalPos vertical = VerticalPos::Normal;
-  int font = 0;    // index into Document::fonts
-  int size = 24;   // font size in half-points (\fsN)
-  int color = 0;   // 0 = automatic colour, k > 0 = Document::colors[k - 1] (\cfN)
+  int font = 0;   // index into Document::fonts
+  int size = 24;  // font size in half-points (\fsN)
+  int color = 0;  // 0 = automatic colour, k > 0 = Document::colors[k - 1] (\cfN)
   bool operator==(const CharFormat&) const = default;
 };
 
@@ -87,8 +87,8 @@ struct Paragraph {
 // A whole rich text. After rtf::Read the font table is never empty and holds a "Symbol" font
 // when a paragraph has a bullet; every run's font and colour index is valid.
 struct Document {
-  std::vector<Font> fonts;     // written as \f0, \f1, ... in this order
-  std::vector<Color> colors;   // written as \cf1, \cf2, ... in this order
+  std::vector<Font> fonts;    // written as \f0, \f1, ... in this order
+  std::vector<Color> colors;  // written as \cf1, \cf2, ... in this order
   std::vector<Paragraph> paragraphs;
   bool operator==(const Document&) const = default;
 

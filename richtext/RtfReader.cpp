@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -138,7 +139,9 @@ struct ListDef {
 
 class Reader {
  public:
-  Reader(std::string_view in, Document& doc) : m_tok(in), m_doc(doc) { m_stack.reserve(32); }
+  Reader(std::string_view in, Document& doc, ParagraphSink& sink) : m_tok(in), m_doc(doc), m_sink(sink) {
+    m_stack.reserve(32);
+  }
 
   void Execute();
 
@@ -170,6 +173,10 @@ class Reader {
   void EmitCodePoint(char32_t cp);
   void AppendUtf8(std::string_view utf8);
   void EndParagraph();
+  // Hands the current runs to the sink as a paragraph of the document.
+  void EmitParagraph(const ParaFormat& format, const CharFormat& endFormat);
+  // Moves the current runs out, leaving none.
+  std::vector<Run> TakeRuns();
   void StartFootnote();
   void EndFootnote();
   void FlushListText();
@@ -179,7 +186,10 @@ class Reader {
   int CurrentCodePage();
   const CharFormat& Resolved();
   int FontIndex(int fontNum) const;
-  void InvalidateCache() { m_cacheValid = false; }
+  void InvalidateCache() {
+    m_cacheValid = false;
+    ++m_cfVersion;
+  }
 
   void StartFontEntry(int number);
   void FinishFontEntry();
@@ -187,22 +197,27 @@ class Reader {
 
   Tokenizer m_tok;
   Document& m_doc;
+  ParagraphSink& m_sink;
   std::vector<GroupState> m_stack;
   CodePages& m_codePages = ThreadCodePages();
 
   int m_ansiCp = 1252;
   int m_deff = 0;
-  int m_ucSkip = 0;              // fallback characters of a \uN still to skip
-  char16_t m_pendingHigh = 0;    // high surrogate waiting for its low half
+  int m_ucSkip = 0;                 // fallback characters of a \uN still to skip
+  char16_t m_pendingHigh = 0;       // high surrogate waiting for its low half
   unsigned char m_pendingLead = 0;  // lead byte of a double-byte character
   int m_pendingLeadCp = 0;
 
-  // Current paragraph.
-  Paragraph m_cur;
-  // Footnotes: their paragraphs (put after the document's own), the paragraph of the document that
-  // a footnote interrupts, and the number of footnotes begun (what \chftn shows).
+  // Runs of the current paragraph: the first m_nRuns of m_runs (the others keep their buffers for
+  // the next paragraphs).
+  std::vector<Run> m_runs;
+  std::size_t m_nRuns = 0;
+  std::size_t m_nParagraphs = 0;  // paragraphs of the document handed to the sink
+  bool m_anyBullet = false;
+  // Footnotes: their paragraphs (put after the document's own), the runs of the document's paragraph
+  // that a footnote interrupts, and the number of footnotes begun (what \chftn shows).
   std::vector<Paragraph> m_footnotes;
-  Paragraph m_bodyCur;
+  std::vector<Run> m_bodyRuns;
   int m_footnoteCount = 0;
   std::string m_scratch;
 
@@ -222,11 +237,15 @@ class Reader {
   bool m_colorHasComponent = false;
   // Lists.
   std::vector<ListDef> m_lists;
-  std::vector<std::pair<int, int>> m_overrides;  // \ls number, \listid of each \listoverride
-  std::unordered_map<int, int> m_lsToList;        // \ls number -> \listid (the first override)
+  std::vector<std::pair<int, int>> m_overrides;     // \ls number, \listid of each \listoverride
+  std::unordered_map<int, int> m_lsToList;          // \ls number -> \listid (the first override)
   std::unordered_map<int, std::size_t> m_listById;  // \listid -> index in m_lists (the first list)
 
-  // Resolved format cache.
+  // Resolved format cache. m_cfVersion changes whenever the current format may have changed; the
+  // cache and the last run hold the format of the version they were made at.
+  std::uint64_t m_cfVersion = 1;
+  std::uint64_t m_cacheVersion = 0;
+  std::uint64_t m_runVersion = 0;
   bool m_cacheValid = false;
   ReadCharFormat m_cacheKey;
   CharFormat m_cacheValue;
@@ -240,9 +259,7 @@ void Reader::Execute() {
   for (;;) {
     const Token t = m_tok.Next();
     switch (t.type) {
-      case TokenType::End:
-        Finish();
-        return;
+      case TokenType::End: Finish(); return;
       case TokenType::GroupStart:
         m_ucSkip = 0;
         m_pendingLead = 0;
@@ -262,9 +279,7 @@ void Reader::Execute() {
         if (m_stack.size() <= 2) break;
         OnGroupEnd();
         break;
-      case TokenType::ControlWord:
-        OnControlWord(t);
-        break;
+      case TokenType::ControlWord: OnControlWord(t); break;
       case TokenType::ControlSymbol: {
         const char c = t.text.empty() ? '\0' : t.text[0];
         if (c == '*') {
@@ -279,9 +294,15 @@ void Reader::Execute() {
           case '\\': OnText("\\"); break;
           case '{': OnText("{"); break;
           case '}': OnText("}"); break;
-          case '~': if (InBodyText()) EmitCodePoint(0x00A0); break;
-          case '-': if (InBodyText()) EmitCodePoint(0x00AD); break;
-          case '_': if (InBodyText()) EmitCodePoint(0x2011); break;
+          case '~':
+            if (InBodyText()) EmitCodePoint(0x00A0);
+            break;
+          case '-':
+            if (InBodyText()) EmitCodePoint(0x00AD);
+            break;
+          case '_':
+            if (InBodyText()) EmitCodePoint(0x2011);
+            break;
           default: break;  // \: \| and the like
         }
         break;
@@ -293,9 +314,7 @@ void Reader::Execute() {
         }
         OnByte(t.byte);
         break;
-      case TokenType::Text:
-        OnText(t.text);
-        break;
+      case TokenType::Text: OnText(t.text); break;
       case TokenType::Binary:
         if (m_ucSkip > 0) --m_ucSkip;
         break;
@@ -306,12 +325,14 @@ void Reader::Execute() {
 void Reader::SkipCurrentGroup() {
   m_tok.SkipGroup();
   m_stack.pop_back();
+  ++m_cfVersion;
 }
 
 void Reader::OnGroupEnd() {
   if (m_stack.back().dest == Dest::Footnote && m_stack[m_stack.size() - 2].dest != Dest::Footnote) EndFootnote();
   const GroupState popped = m_stack.back();
   m_stack.pop_back();
+  ++m_cfVersion;
   GroupState& top = Top();
   switch (popped.dest) {
     case Dest::FontTable:
@@ -333,8 +354,7 @@ void Reader::OnGroupEnd() {
       if (top.dest != Dest::ListOverride && !m_overrides.empty())
         m_lsToList.emplace(m_overrides.back().first, m_overrides.back().second);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -426,8 +446,7 @@ bool Reader::OnDestinationWord(const Token& t, Kw kw) {
       else
         SkipCurrentGroup();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -436,14 +455,18 @@ void Reader::OnFontTableWord(const Token& t, Kw kw) {
   const int p = t.param;
   switch (kw) {
     case Kw::F: StartFontEntry(t.hasParam ? p : 0); break;
-    case Kw::Family: if (m_fontOpen) m_font.family = std::string(t.text); break;
+    case Kw::Family:
+      if (m_fontOpen) m_font.family = std::string(t.text);
+      break;
     case Kw::Fcharset:
       if (m_fontOpen) {
         m_font.charset = t.hasParam ? p : 0;
         m_fontHasCharset = true;
       }
       break;
-    case Kw::Fprq: if (m_fontOpen) m_font.pitch = !t.hasParam ? 0 : (p < 0 ? -1 : p); break;
+    case Kw::Fprq:
+      if (m_fontOpen) m_font.pitch = !t.hasParam ? 0 : (p < 0 ? -1 : p);
+      break;
     case Kw::U:
       if (m_fontOpen && t.hasParam) {
         char32_t cp = 0;
@@ -459,9 +482,18 @@ void Reader::OnFontTableWord(const Token& t, Kw kw) {
 void Reader::OnColorTableWord(const Token& t, Kw kw) {
   const int p = t.param;
   switch (kw) {
-    case Kw::Red: m_color.red = std::clamp(p, 0, 255); m_colorHasComponent = true; break;
-    case Kw::Green: m_color.green = std::clamp(p, 0, 255); m_colorHasComponent = true; break;
-    case Kw::Blue: m_color.blue = std::clamp(p, 0, 255); m_colorHasComponent = true; break;
+    case Kw::Red:
+      m_color.red = std::clamp(p, 0, 255);
+      m_colorHasComponent = true;
+      break;
+    case Kw::Green:
+      m_color.green = std::clamp(p, 0, 255);
+      m_colorHasComponent = true;
+      break;
+    case Kw::Blue:
+      m_color.blue = std::clamp(p, 0, 255);
+      m_colorHasComponent = true;
+      break;
     default: break;
   }
 }
@@ -497,8 +529,7 @@ void Reader::OnListTableWord(const Token& t, Kw kw) {
         m_listById.emplace(p, m_lists.size() - 1);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -517,8 +548,7 @@ void Reader::OnListOverrideWord(const Token& t, Kw kw) {
     case Kw::Ls:
       if (dest == Dest::ListOverride && !m_overrides.empty()) m_overrides.back().first = p;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -529,6 +559,16 @@ void Reader::OnBodyWord(const Token& t, const KwInfo& info) {
   const Dest dest = st.dest;
   ReadCharFormat& cf = st.cf;
   ParaFormat& pf = st.pf;
+  switch (info.kw) {
+    case Kw::Par:
+    case Kw::Line:
+    case Kw::Tab:
+    case Kw::Char:
+    case Kw::U:
+    case Kw::Uc:
+    case Kw::Chftn: break;  // these leave the character format as it is
+    default: ++m_cfVersion; break;
+  }
   switch (info.kw) {
     case Kw::F: cf.fontNum = t.hasParam ? p : 0; break;
     case Kw::Fs: cf.size = (t.hasParam && p > 0) ? std::min(p, 3276) : 24; break;
@@ -589,8 +629,7 @@ void Reader::OnBodyWord(const Token& t, const KwInfo& info) {
       st.ilvl = p;
       UpdateListBullet();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -626,8 +665,7 @@ void Reader::OnText(std::string_view text) {
   switch (st.dest) {
     case Dest::Body:
     case Dest::Footnote:
-    case Dest::ListText:
-      break;
+    case Dest::ListText: break;
     case Dest::FontTable:
       if (!m_fontOpen) return;
       for (std::size_t i = 0; i < text.size(); ++i) {
@@ -651,8 +689,7 @@ void Reader::OnText(std::string_view text) {
         m_colorHasComponent = false;
       }
       return;
-    default:
-      return;
+    default: return;
   }
   // Plain ASCII in a single-byte code page goes straight into the run.
   bool simple = m_pendingLead == 0 && m_pendingHigh == 0;
@@ -676,8 +713,8 @@ void Reader::OnByte(unsigned char b) {
   GroupState& st = Top();
   const bool fontName = st.dest == Dest::FontTable;
   if (!fontName && !InBodyText()) return;
-  const int cp = fontName ? CodePageForCharset(m_fontHasCharset ? m_font.charset : kCharsetDefault, m_ansiCp)
-                          : CurrentCodePage();
+  const int cp =
+      fontName ? CodePageForCharset(m_fontHasCharset ? m_font.charset : kCharsetDefault, m_ansiCp) : CurrentCodePage();
   m_scratch.clear();
   if (m_pendingLead) {
     const unsigned char lead = m_pendingLead;
@@ -759,11 +796,21 @@ void Reader::AppendUtf8(std::string_view utf8) {
     return;
   }
   FlushListText();
+  if (m_nRuns > 0 && m_runVersion == m_cfVersion) {
+    m_runs[m_nRuns - 1].text.append(utf8);
+    return;
+  }
   const CharFormat& f = Resolved();
-  if (!m_cur.runs.empty() && m_cur.runs.back().format == f) {
-    m_cur.runs.back().text.append(utf8);
+  m_runVersion = m_cfVersion;
+  if (m_nRuns > 0 && m_runs[m_nRuns - 1].format == f) {
+    m_runs[m_nRuns - 1].text.append(utf8);
+  } else if (m_nRuns < m_runs.size()) {
+    Run& run = m_runs[m_nRuns++];
+    run.text.assign(utf8);
+    run.format = f;
   } else {
-    m_cur.runs.push_back(Run{std::string(utf8), f});
+    m_runs.push_back(Run{std::string(utf8), f});
+    ++m_nRuns;
   }
 }
 
@@ -784,26 +831,50 @@ void Reader::FlushListText() {
 void Reader::EndParagraph() {
   FlushListText();
   FlushPendingHigh();
-  m_cur.format = Top().pf;
-  m_cur.endFormat = Resolved();
-  (Top().dest == Dest::Footnote ? m_footnotes : m_doc.paragraphs).push_back(std::move(m_cur));
-  m_cur = Paragraph{};
+  const CharFormat endFormat = Resolved();
+  if (Top().dest == Dest::Footnote)
+    m_footnotes.push_back(Paragraph{Top().pf, TakeRuns(), endFormat});
+  else
+    EmitParagraph(Top().pf, endFormat);
+}
+
+void Reader::EmitParagraph(const ParaFormat& format, const CharFormat& endFormat) {
+  m_anyBullet = m_anyBullet || format.bullet;
+  ++m_nParagraphs;
+  const bool bSettled = !m_fontOpen && !m_doc.fonts.empty();
+  m_sink.OnParagraph(format, std::span<Run>(m_runs.data(), m_nRuns), endFormat, bSettled);
+  m_nRuns = 0;
+}
+
+std::vector<Run> Reader::TakeRuns() {
+  m_runVersion = 0;
+  std::vector<Run> runs(std::make_move_iterator(m_runs.begin()),
+                        std::make_move_iterator(m_runs.begin() + static_cast<std::ptrdiff_t>(m_nRuns)));
+  m_nRuns = 0;
+  return runs;
 }
 
 void Reader::StartFootnote() {
   FlushListText();
   Top().dest = Dest::Footnote;
   ++m_footnoteCount;
-  m_bodyCur = std::move(m_cur);
-  m_cur = Paragraph{};
+  m_bodyRuns = TakeRuns();
 }
 
 void Reader::EndFootnote() {
-  if (!m_cur.runs.empty()) EndParagraph();
+  if (m_nRuns > 0) EndParagraph();
   m_listTextPending = false;
   m_listText.clear();
-  m_cur = std::move(m_bodyCur);
-  m_bodyCur = Paragraph{};
+  m_nRuns = 0;
+  for (Run& run : m_bodyRuns) {
+    if (m_nRuns < m_runs.size())
+      m_runs[m_nRuns] = std::move(run);
+    else
+      m_runs.push_back(std::move(run));
+    ++m_nRuns;
+  }
+  m_bodyRuns.clear();
+  m_runVersion = 0;
 }
 
 int Reader::FontIndex(int fontNum) const {
@@ -813,7 +884,9 @@ int Reader::FontIndex(int fontNum) const {
 }
 
 const CharFormat& Reader::Resolved() {
+  if (m_cacheValid && m_cacheVersion == m_cfVersion) return m_cacheValue;
   const ReadCharFormat& rf = Top().cf;
+  m_cacheVersion = m_cfVersion;
   if (m_cacheValid && m_cacheKey == rf) return m_cacheValue;
   CharFormat f;
   f.bold = rf.bold;
@@ -823,7 +896,8 @@ const CharFormat& Reader::Resolved() {
   f.vertical = rf.vertical;
   f.size = rf.size;
   f.font = FontIndex(rf.fontNum < 0 ? m_deff : rf.fontNum);
-  f.color = (rf.colorNum >= 0 && static_cast<std::size_t>(rf.colorNum) < m_colorMap.size()) ? m_colorMap[rf.colorNum] : 0;
+  f.color =
+      (rf.colorNum >= 0 && static_cast<std::size_t>(rf.colorNum) < m_colorMap.size()) ? m_colorMap[rf.colorNum] : 0;
   m_cacheKey = rf;
   m_cacheValue = f;
   m_cacheValid = true;
@@ -876,25 +950,41 @@ void Reader::Finish() {
   for (std::size_t i = 1; i < m_stack.size(); ++i) {
     if (m_stack[i].dest != Dest::Footnote) continue;
     m_stack.resize(i + 1);
+    ++m_cfVersion;
     EndFootnote();
     m_stack.pop_back();
+    ++m_cfVersion;
     break;
   }
   FlushListText();
   FlushPendingHigh();
-  if (!m_cur.runs.empty() || m_doc.paragraphs.empty()) {
-    m_cur.format = Top().pf;
-    m_cur.endFormat = Resolved();
-    m_doc.paragraphs.push_back(std::move(m_cur));
-    m_cur = Paragraph{};
+  if (m_nRuns > 0 || m_nParagraphs == 0) {
+    const CharFormat endFormat = Resolved();
+    EmitParagraph(Top().pf, endFormat);
   }
-  for (Paragraph& p : m_footnotes) m_doc.paragraphs.push_back(std::move(p));
+  for (Paragraph& p : m_footnotes) {
+    m_anyBullet = m_anyBullet || p.format.bullet;
+    m_sink.OnParagraph(p.format, p.runs, p.endFormat, !m_doc.fonts.empty());
+  }
   m_footnotes.clear();
   if (m_doc.fonts.empty()) m_doc.fonts.push_back(DefaultFont());
-  bool bullets = false;
-  for (const Paragraph& p : m_doc.paragraphs) bullets = bullets || p.format.bullet;
-  if (bullets && m_doc.FindFontByName("Symbol") < 0) m_doc.fonts.push_back(SymbolFont());
+  if (m_anyBullet && m_doc.FindFontByName("Symbol") < 0) m_doc.fonts.push_back(SymbolFont());
 }
+
+// Appends every paragraph to the document.
+class DocumentSink : public ParagraphSink {
+ public:
+  explicit DocumentSink(Document& doc) : m_doc(doc) {}
+  void OnParagraph(const ParaFormat& format, std::span<Run> runs, const CharFormat& endFormat, bool) override {
+    Paragraph& p = m_doc.paragraphs.emplace_back();
+    p.format = format;
+    p.runs.assign(std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()));
+    p.endFormat = endFormat;
+  }
+
+ private:
+  Document& m_doc;
+};
 
 }  // namespace
 
@@ -918,9 +1008,14 @@ bool IsRtf(std::string_view text) {
 }
 
 bool Read(std::string_view rtf, Document& out) {
+  DocumentSink sink(out);
+  return Read(rtf, out, sink);
+}
+
+bool Read(std::string_view rtf, Document& out, ParagraphSink& sink) {
   out = Document{};
   if (!IsRtf(rtf)) return false;
-  Reader reader(WithoutBom(rtf), out);
+  Reader reader(WithoutBom(rtf), out, sink);
   reader.Execute();
   return true;
 }

@@ -2,6 +2,7 @@
 // LibreOffice) into the document model. Linear in the input, bounded in memory, never throws.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "richtext/RtfModel.h"
@@ -33,5 +34,20 @@ bool IsRtf(std::string_view text);
 //   not know, \pict, \object, \fldinst, \info, \stylesheet, headers and footers, the rich edit's
 //   \pntext and list \listtext of bullet paragraphs, \binN data.
 bool Read(std::string_view rtf, Document& out);
+
+// Receives the paragraphs of a document from the reader as each one ends.
+class ParagraphSink {
+ public:
+  virtual ~ParagraphSink() = default;
+  // One paragraph, in the order of the document (footnote paragraphs after the document's own). The
+  // runs may be moved from. bTablesSettled: every font and colour entry the runs refer to holds its
+  // final value (false while the font table is empty or one of its entries is still open).
+  virtual void OnParagraph(const ParaFormat& format, std::span<Run> runs, const CharFormat& endFormat,
+                           bool bTablesSettled) = 0;
+};
+
+// As Read, with the paragraphs handed to sink as they end; out receives the font and colour tables
+// only (its paragraphs stay empty).
+bool Read(std::string_view rtf, Document& out, ParagraphSink& sink);
 
 }  // namespace rtf

@@ -29,13 +29,13 @@ inline int HexValue(unsigned char c) {
 
 Token Tokenizer::Next() {
   const std::size_t n = m_in.size();
+  Token t;  // built in place (one object for every return: no copy)
   while (m_pos < n) {
     const unsigned char c = static_cast<unsigned char>(m_in[m_pos]);
     if (c == '\r' || c == '\n') {
       ++m_pos;
       continue;
     }
-    Token t;
     if (c == '{') {
       ++m_pos;
       ++m_depth;
@@ -49,7 +49,7 @@ Token Tokenizer::Next() {
       return t;
     }
     if (c == '\\') {
-      t = ReadControl();
+      ReadControl(t);
       if (t.type == TokenType::End) continue;  // a lone backslash at the very end
       return t;
     }
@@ -59,14 +59,14 @@ Token Tokenizer::Next() {
     t.text = m_in.substr(start, m_pos - start);
     return t;
   }
-  return Token{};
+  t = Token{};
+  return t;
 }
 
-Token Tokenizer::ReadControl() {
+void Tokenizer::ReadControl(Token& t) {
   const std::size_t n = m_in.size();
-  Token t;
   ++m_pos;  // the backslash
-  if (m_pos >= n) return t;
+  if (m_pos >= n) return;
   const unsigned char c = static_cast<unsigned char>(m_in[m_pos]);
   if (IsLetter(c)) {
     const std::size_t start = m_pos;
@@ -103,7 +103,7 @@ Token Tokenizer::ReadControl() {
       t.param = 0;
       m_pos += len2;
     }
-    return t;
+    return;
   }
   if (c == '\'') {
     ++m_pos;
@@ -116,19 +116,19 @@ Token Tokenizer::ReadControl() {
     }
     t.type = TokenType::HexByte;
     t.byte = static_cast<unsigned char>(value);
-    return t;
+    return;
   }
   if (c == '\r' || c == '\n') {
     // A backslash before a line end is a paragraph mark.
     ++m_pos;
     t.type = TokenType::ControlWord;
     t.text = "par";
-    return t;
+    return;
   }
   t.type = TokenType::ControlSymbol;
   t.text = m_in.substr(m_pos, 1);
   ++m_pos;
-  return t;
+  return;
 }
 
 void Tokenizer::SkipGroup() {
@@ -144,7 +144,8 @@ void Tokenizer::SkipGroup() {
       if (m_depth > 0) --m_depth;
       if (m_depth == target) return;
     } else if (c == '\\') {
-      ReadControl();  // escaped braces and \bin data stay out of the count
+      Token t;
+      ReadControl(t);  // escaped braces and \bin data stay out of the count
     } else {
       ++m_pos;
       while (m_pos < n && m_in[m_pos] != '{' && m_in[m_pos] != '}' && m_in[m_pos] != '\\') ++m_pos;

@@ -20,12 +20,12 @@ enum class TokenType {
 
 struct Token {
   TokenType type = TokenType::End;
-  std::string_view text;  // Text and Binary: the bytes; ControlWord: the name (letters only,
-                          // at most kMaxWordLength); ControlSymbol: the one character
-  bool hasParam = false;  // ControlWord: a parameter was given
-  int param = 0;          // ControlWord: the parameter, clamped to the int range
+  std::string_view text;       // Text and Binary: the bytes; ControlWord: the name (letters only,
+                               // at most kMaxWordLength); ControlSymbol: the one character
+  bool hasParam = false;       // ControlWord: a parameter was given
+  int param = 0;               // ControlWord: the parameter, clamped to the int range
   bool paramOverflow = false;  // ControlWord: the parameter did not fit an int (param is clamped)
-  unsigned char byte = 0; // HexByte: the value of the (at most two) hex digits present
+  unsigned char byte = 0;      // HexByte: the value of the (at most two) hex digits present
 };
 
 class Tokenizer {
@@ -45,7 +45,8 @@ class Tokenizer {
   int Depth() const { return m_depth; }
 
  private:
-  Token ReadControl();
+  // Reads the control after a backslash into t (left as it is when the input ends there).
+  void ReadControl(Token& t);
 
   std::string_view m_in;
   std::size_t m_pos = 0;

@@ -210,8 +210,9 @@ bool CreateTempFolder(const std::string& csName, std::string* pcsFolder) {
       return true;
     }
     if (rc != winerr::ALREADY_EXISTS) {
-      TRACE(TRACE_ERROR, "CreateTempFolder() - CreateDirectoryRecursive for the temp folder '%s' failed.  Error code %d.",
-            candidate, rc);
+      TRACE(TRACE_ERROR,
+            "CreateTempFolder() - CreateDirectoryRecursive for the temp folder '%s' failed.  Error code %d.", candidate,
+            rc);
       return false;
     }
   }

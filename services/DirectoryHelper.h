@@ -68,5 +68,4 @@ bool RemoveDirectoryRecursive(const std::string& csFolder, bool bRemoveSelf);
 // (O_EXCL, mode 0600), so it is this caller's. The folder is joined as given (pass it with its
 // trailing "/"). Returns "" (traced) when no name could be reserved, e.g. the folder is missing.
 // Seeds the process-wide random generator with the current time.
-std::string GetUniqueFileName(const std::string& csFolder, const std::string& csPrefix,
-                              const std::string& csExtension);
+std::string GetUniqueFileName(const std::string& csFolder, const std::string& csPrefix, const std::string& csExtension);

@@ -62,9 +62,7 @@ bool CouldBeLockFile(const std::string& csPath) {
 
 CLockFile::CLockFile(Clock clock) : m_clock(std::move(clock)) {}
 
-CLockFile::LockTime CLockFile::Now() const {
-  return m_clock ? m_clock() : static_cast<LockTime>(std::time(nullptr));
-}
+CLockFile::LockTime CLockFile::Now() const { return m_clock ? m_clock() : static_cast<LockTime>(std::time(nullptr)); }
 
 void CLockFile::SetLockSuffix(const std::string& csSuffix) {
   if (csSuffix.empty()) {
@@ -302,7 +300,8 @@ void CLockFile::UpdateLock(const std::string& csPath) {
   GetLockFileName(csName);
   const LockTime lockTime = ReadLockTime(csName);
   if (lockTime == 0) {
-    if (!CreateLockFile(csName)) TRACE(TRACE_INFO, "CLockFile::UpdateLock() --- Unable to update lock for %s \n", csPath);
+    if (!CreateLockFile(csName))
+      TRACE(TRACE_INFO, "CLockFile::UpdateLock() --- Unable to update lock for %s \n", csPath);
     return;
   }
   if (IsLockNameLocked(csName)) {
@@ -315,7 +314,8 @@ void CLockFile::UpdateLock(const std::string& csPath) {
             "CLockFile::UpdateLock() --- Unable to set the lock time for %s \n \t Create a new Lock for that file \n",
             csPath);
       if (!CreateLockFile(csName))
-        TRACE(TRACE_INFO, "CLockFile::UpdateLock() --- Second-chance to create a lock file for  %s  failed! \n", csPath);
+        TRACE(TRACE_INFO, "CLockFile::UpdateLock() --- Second-chance to create a lock file for  %s  failed! \n",
+              csPath);
     }
     return;
   }

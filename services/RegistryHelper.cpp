@@ -37,14 +37,12 @@ int LoadFile(CSettingsFile& file, const std::string& path) {
   int err = 0;
   switch (file.Load(path, &err)) {
     case CSettingsFile::LoadResult::Loaded:
-    case CSettingsFile::LoadResult::Missing:
-      return regerr::SUCCESS;
+    case CSettingsFile::LoadResult::Missing: return regerr::SUCCESS;
     case CSettingsFile::LoadResult::Broken:
-      TRACE(TRACE_WARNING, "RegistryHelper::LoadFile() - Settings file %s is not a valid settings file; it is taken as empty\n",
-            path);
+      TRACE(TRACE_WARNING,
+            "RegistryHelper::LoadFile() - Settings file %s is not a valid settings file; it is taken as empty\n", path);
       return regerr::SUCCESS;
-    case CSettingsFile::LoadResult::Unreadable:
-      break;
+    case CSettingsFile::LoadResult::Unreadable: break;
   }
   TRACE(TRACE_ERROR, "RegistryHelper::LoadFile() - Cannot read the settings file %s (%s)\n", path, std::strerror(err));
   return WinErrorFromErrno(err);
@@ -90,7 +88,8 @@ std::string ValueBytes(const SettingsValue& v) {
 int ReadSettings(const std::function<void(const CSettingsFile&)>& fn) {
   const std::string path = settings::SettingsFilePath();
   if (path.empty()) {
-    TRACE(TRACE_ERROR, "RegistryHelper::ReadSettings() - No settings folder (HOME, XDG_CONFIG_HOME and MARNIK_CONFIG_DIR unset)\n");
+    TRACE(TRACE_ERROR,
+          "RegistryHelper::ReadSettings() - No settings folder (HOME, XDG_CONFIG_HOME and MARNIK_CONFIG_DIR unset)\n");
     return regerr::PATH_NOT_FOUND;
   }
   std::lock_guard<std::mutex> guard(SettingsLock());
@@ -103,7 +102,9 @@ int ReadSettings(const std::function<void(const CSettingsFile&)>& fn) {
 int UpdateSettings(const std::function<int(CSettingsFile&)>& fn) {
   const std::string path = settings::SettingsFilePath();
   if (path.empty()) {
-    TRACE(TRACE_ERROR, "RegistryHelper::UpdateSettings() - No settings folder (HOME, XDG_CONFIG_HOME and MARNIK_CONFIG_DIR unset)\n");
+    TRACE(
+        TRACE_ERROR,
+        "RegistryHelper::UpdateSettings() - No settings folder (HOME, XDG_CONFIG_HOME and MARNIK_CONFIG_DIR unset)\n");
     return regerr::PATH_NOT_FOUND;
   }
   std::lock_guard<std::mutex> guard(SettingsLock());
@@ -153,9 +154,8 @@ bool SetRegistryDWORD(HKEY hRoot, const char* pszSubKey, const char* pszValueNam
   }
   const std::string group = registry_detail::KeyGroup(hRoot, pszSubKey);
   const std::string name = pszValueName;
-  const int err = registry_detail::UpdateSettings([&](CSettingsFile& f) {
-    return f.SetDWord(group, name, dwValue) ? regerr::SUCCESS : regerr::INVALID_PARAMETER;
-  });
+  const int err = registry_detail::UpdateSettings(
+      [&](CSettingsFile& f) { return f.SetDWord(group, name, dwValue) ? regerr::SUCCESS : regerr::INVALID_PARAMETER; });
   if (err != regerr::SUCCESS) {
     TRACE(TRACE_ERROR, "SetRegistryDWORD() - Cannot write %s\\%s (error %d)\n", group, name, err);
     return false;
@@ -196,9 +196,11 @@ int RegistryWriteString(HKEY hRoot, const char* pszSubKey, const char* pszValueN
   if (!pszValueName) return regerr::INVALID_PARAMETER;
   const std::string group = registry_detail::KeyGroup(hRoot, pszSubKey);
   const std::string name = pszValueName;
-  const int err = registry_detail::UpdateSettings(
-      [&](CSettingsFile& f) { return f.SetString(group, name, csValue) ? regerr::SUCCESS : regerr::INVALID_PARAMETER; });
-  if (err != regerr::SUCCESS) TRACE(TRACE_ERROR, "RegistryWriteString() - Cannot write %s\\%s (error %d)\n", group, name, err);
+  const int err = registry_detail::UpdateSettings([&](CSettingsFile& f) {
+    return f.SetString(group, name, csValue) ? regerr::SUCCESS : regerr::INVALID_PARAMETER;
+  });
+  if (err != regerr::SUCCESS)
+    TRACE(TRACE_ERROR, "RegistryWriteString() - Cannot write %s\\%s (error %d)\n", group, name, err);
   return err;
 }
 
@@ -218,8 +220,8 @@ int RegistryReadString(HKEY hRoot, const char* pszSubKey, const char* pszValueNa
     const std::string bytes = registry_detail::ValueBytes(*value);
     std::u16string units;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      const char16_t u = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                               (static_cast<unsigned char>(bytes[i + 1]) << 8));
+      const char16_t u =
+          static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
       if (u == 0) break;
       units.push_back(u);
     }

@@ -23,12 +23,12 @@ using HKEY = HKEY__*;
 // Result codes of the error-code family (Windows codes).
 namespace regerr {
 constexpr int SUCCESS = 0;
-constexpr int FILE_NOT_FOUND = 2;     // key or value missing
-constexpr int PATH_NOT_FOUND = 3;     // no settings folder could be found
-constexpr int INVALID_HANDLE = 6;     // a root other than HKEY_CURRENT_USER / HKEY_LOCAL_MACHINE
-constexpr int INVALID_PARAMETER = 87; // a key or value name the settings file cannot hold
-constexpr int MORE_DATA = 234;        // the value is larger than the buffer (a DWORD read of a text)
-constexpr int CANTOPEN = 1011;        // NULL root, NULL or empty subkey
+constexpr int FILE_NOT_FOUND = 2;      // key or value missing
+constexpr int PATH_NOT_FOUND = 3;      // no settings folder could be found
+constexpr int INVALID_HANDLE = 6;      // a root other than HKEY_CURRENT_USER / HKEY_LOCAL_MACHINE
+constexpr int INVALID_PARAMETER = 87;  // a key or value name the settings file cannot hold
+constexpr int MORE_DATA = 234;         // the value is larger than the buffer (a DWORD read of a text)
+constexpr int CANTOPEN = 1011;         // NULL root, NULL or empty subkey
 }  // namespace regerr
 
 // The stored 4-byte value, or dwDefault: for a NULL subkey or value name, an unusable root, a value

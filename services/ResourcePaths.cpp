@@ -16,8 +16,9 @@ HelpPath& GetHelpPath() {
   return *h;
 }
 
-
-std::string BaseName(const char* pszBaseName) { return pszBaseName ? std::string(pszBaseName) : GetModuleBaseFileName(); }
+std::string BaseName(const char* pszBaseName) {
+  return pszBaseName ? std::string(pszBaseName) : GetModuleBaseFileName();
+}
 
 }  // namespace
 
@@ -35,7 +36,8 @@ std::string GetLanguagePackPath(WORD wLanguage, const std::string& csFolder, con
 void SetHelpFilePath(WORD wLanguage, const std::string& csFolder, const char* pszBaseName) {
   const std::string base = BaseName(pszBaseName);
   const std::string lang = LanguageFolderName(wLanguage);
-  std::string path = wLanguage != 0 ? csFolder + "/" + lang + "/" + base + lang + ".hlp" : csFolder + "/" + base + ".hlp";
+  std::string path =
+      wLanguage != 0 ? csFolder + "/" + lang + "/" + base + lang + ".hlp" : csFolder + "/" + base + ".hlp";
   HelpPath& h = GetHelpPath();
   std::lock_guard<std::mutex> guard(h.lock);
   h.path = std::move(path);

@@ -57,11 +57,17 @@ char32_t CTextFileReader::ReadUtf8Char(int lead) {
   char32_t min = 0;
   if (lead < 0x80) return static_cast<char32_t>(lead);
   if ((lead & 0xE0) == 0xC0) {
-    len = 2; cp = lead & 0x1F; min = 0x80;
+    len = 2;
+    cp = lead & 0x1F;
+    min = 0x80;
   } else if ((lead & 0xF0) == 0xE0) {
-    len = 3; cp = lead & 0x0F; min = 0x800;
+    len = 3;
+    cp = lead & 0x0F;
+    min = 0x800;
   } else if ((lead & 0xF8) == 0xF0) {
-    len = 4; cp = lead & 0x07; min = 0x10000;
+    len = 4;
+    cp = lead & 0x07;
+    min = 0x10000;
   } else {
     return CH_REPLACEMENT;
   }
@@ -96,10 +102,8 @@ char32_t CTextFileReader::ReadChar() {
       return m_iEncoding == ENCODING_UTF16LE ? static_cast<char32_t>(b | (b2 << 8))
                                              : static_cast<char32_t>((b << 8) | b2);
     }
-    case ENCODING_UTF8:
-      return ReadUtf8Char(b);
-    default:
-      return static_cast<char32_t>(b);
+    case ENCODING_UTF8: return ReadUtf8Char(b);
+    default: return static_cast<char32_t>(b);
   }
 }
 
@@ -189,9 +193,7 @@ int CTextFileWriter::WriteString(const std::string& csText) {
       // Standard UTF-8: invalid input bytes become U+FFFD.
       out = str::Utf16ToUtf8(str::Utf8ToUtf16(csText));
       break;
-    default:
-      out = str::Utf8ToCp1252(csText);
-      break;
+    default: out = str::Utf8ToCp1252(csText); break;
   }
   const std::size_t n = std::fwrite(out.data(), 1, out.size(), m_pFile);
   // Flushed at once, so that a full disk shows here and not only at Close.

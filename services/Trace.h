@@ -50,8 +50,7 @@ decltype(auto) EscapedArg(const T& arg) {
 // Trailing CR/LF of the format are removed; control characters of string arguments are escaped, so
 // an argument never starts a line of its own in the log. Safe from any thread; never fails.
 template <typename... Args>
-void TraceMessage(const char* file, int line, int level, bool bEventLog, std::string_view format,
-                  const Args&... args) {
+void TraceMessage(const char* file, int line, int level, bool bEventLog, std::string_view format, const Args&... args) {
   trace_detail::TraceFormatted(file, line, level, bEventLog, trace_detail::TrimLineEnds(format),
                                fmt::make_printf_args(trace_detail::EscapedArg(args)...));
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <new>
 
 #include "platform/image/Image.h"
@@ -114,13 +115,28 @@ void CPellowenDoc::ReportError(const std::string& csText) const {
 
 // --- document operations -----------------------------------------------------------------------
 
-bool CPellowenDoc::EmptyTempFolder() {
+bool CPellowenDoc::EmptyTempFolder(const std::string& csKeep) {
   if (!IsRemovableFolder(m_csTempFolder)) return false;
   if (::access(m_csTempFolder.c_str(), F_OK) != 0) {
     TRACE(TRACE_ERROR, "CPellowenDoc::EmptyTempFolder() - the temp folder %s is missing \n", m_csTempFolder);
     return false;
   }
-  return RemoveDirectoryRecursive(m_csTempFolder, false);
+  if (csKeep.empty()) return RemoveDirectoryRecursive(m_csTempFolder, false);
+  // Everything but the one file to keep.
+  bool bOk = true;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(m_csTempFolder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name == csKeep) continue;
+    const std::string path = m_csTempFolder + name;
+    if (entry.is_directory(ec) && !entry.is_symlink(ec)) {
+      if (!RemoveDirectoryRecursive(path, true)) bOk = false;
+    } else if (::unlink(path.c_str()) != 0) {
+      TRACE(TRACE_ERROR, "CPellowenDoc::EmptyTempFolder() - couldn't remove %s \n", path);
+      bOk = false;
+    }
+  }
+  return bOk && !ec;
 }
 
 bool CPellowenDoc::OnNewDocument() {
@@ -261,7 +277,10 @@ bool CPellowenDoc::LoadQuizFile(const std::string& csPath, bool bShowError) {
     CFileException fileException;
     std::string csLoadReason;
     if (m_pQuiz && HasTempFolder()) {
-      if (!EmptyTempFolder()) TRACE(TRACE_WARNING, "CPellowenDoc::LoadQuizFile() - the temp folder was not emptied \n");
+      // A file inside the temp folder itself (an import's converted quiz) survives the emptying.
+      const std::filesystem::path file(csPath);
+      const std::string keep = file.parent_path().string() + "/" == m_csTempFolder ? file.filename().string() : "";
+      if (!EmptyTempFolder(keep)) TRACE(TRACE_WARNING, "CPellowenDoc::LoadQuizFile() - the temp folder was not emptied \n");
       bLoaded = m_pQuiz->LoadQuiz(csPath, m_csTempFolder, &fileException, &csLoadReason);
     }
     if (bLoaded) {

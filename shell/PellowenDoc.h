@@ -220,7 +220,8 @@ class CPellowenDoc {
     bool m_bWasHeld;
   };
 
-  bool EmptyTempFolder();
+  // Removes everything in the temp folder but the file named csKeep (none when empty).
+  bool EmptyTempFolder(const std::string& csKeep = std::string());
   // Why a load failed: csLoadReason (what the quiz's load said) first, else the file error's cause,
   // else what the file's format tells.
   std::string LoadFailureReason(const std::string& csPath, const CFileException& fileException,

@@ -176,22 +176,21 @@ bool StartHelper(const char* pszCrashPath) {
 const char* GetFaultReason(int iSignal, int iCode) {
   switch (iSignal) {
     case SIGSEGV:
-      return iCode == SEGV_ACCERR ? "SIGSEGV (invalid permissions for mapped object)"
-                                  : iCode == SEGV_MAPERR ? "SIGSEGV (address not mapped to object)" : "SIGSEGV";
+      return iCode == SEGV_ACCERR   ? "SIGSEGV (invalid permissions for mapped object)"
+             : iCode == SEGV_MAPERR ? "SIGSEGV (address not mapped to object)"
+                                    : "SIGSEGV";
     case SIGBUS:
-      return iCode == BUS_ADRALN ? "SIGBUS (invalid address alignment)"
-                                 : iCode == BUS_ADRERR ? "SIGBUS (nonexistent physical address)" : "SIGBUS";
+      return iCode == BUS_ADRALN   ? "SIGBUS (invalid address alignment)"
+             : iCode == BUS_ADRERR ? "SIGBUS (nonexistent physical address)"
+                                   : "SIGBUS";
     case SIGFPE:
-      return iCode == FPE_INTDIV ? "SIGFPE (integer divide by zero)"
-                                 : iCode == FPE_INTOVF ? "SIGFPE (integer overflow)" : "SIGFPE (arithmetic exception)";
-    case SIGILL:
-      return "SIGILL (illegal instruction)";
-    case SIGABRT:
-      return "SIGABRT (abort)";
-    case SIGTRAP:
-      return "SIGTRAP (trace or breakpoint trap)";
-    default:
-      return "unknown signal";
+      return iCode == FPE_INTDIV   ? "SIGFPE (integer divide by zero)"
+             : iCode == FPE_INTOVF ? "SIGFPE (integer overflow)"
+                                   : "SIGFPE (arithmetic exception)";
+    case SIGILL: return "SIGILL (illegal instruction)";
+    case SIGABRT: return "SIGABRT (abort)";
+    case SIGTRAP: return "SIGTRAP (trace or breakpoint trap)";
+    default: return "unknown signal";
   }
 }
 

@@ -21,11 +21,11 @@ namespace {
 // Coder names that stay registered; every other coder of the library is removed at start-up, so
 // neither content sniffing nor a forced name can reach a script, vector, text or URL coder.
 constexpr std::array<std::string_view, 11> kKeptCoders = {"JPEG", "JPG",  "PNG", "GIF", "GIF87", "BMP",
-                                                         "BMP2", "BMP3", "WMF", "TIF", "TIFF"};
+                                                          "BMP2", "BMP3", "WMF", "TIF", "TIFF"};
 constexpr std::array<std::string_view, 5> kEncoders = {"JPEG", "PNG", "BMP", "GIF", "TIFF"};
 
 unsigned int DenyRiskyAccess(const MagickLib::ConfirmAccessMode mode, const char* path,
-                                          MagickLib::ExceptionInfo* exception) {
+                             MagickLib::ExceptionInfo* exception) {
   switch (mode) {
     case MagickLib::FileExecuteConfirmAccessMode:
     case MagickLib::URLGetFTPConfirmAccessMode:
@@ -33,8 +33,7 @@ unsigned int DenyRiskyAccess(const MagickLib::ConfirmAccessMode mode, const char
     case MagickLib::URLGetHTTPConfirmAccessMode:
       MagickLib::ThrowException(exception, MagickLib::DelegateError, "access denied", path);
       return MagickFail;
-    default:
-      return MagickPass;
+    default: return MagickPass;
   }
 }
 
@@ -64,7 +63,8 @@ void StartLibrary() {
   MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, kTwoGiB);
   MagickLib::SetMagickResourceLimit(MagickLib::MapResource, kTwoGiB);
   MagickLib::SetMagickResourceLimit(MagickLib::DiskResource, kTwoGiB);
-  MagickLib::SetMagickResourceLimit(MagickLib::ReadResource, 4 * static_cast<MagickLib::magick_int64_t>(kMaxEncodedBytes));
+  MagickLib::SetMagickResourceLimit(MagickLib::ReadResource,
+                                    4 * static_cast<MagickLib::magick_int64_t>(kMaxEncodedBytes));
 }
 
 Format FormatOfCoder(std::string_view coder) {
@@ -99,8 +99,7 @@ Status StatusOfCurrentException() {
 }
 
 bool WithinLimits(unsigned width, unsigned height) {
-  return width <= kMaxSide && height <= kMaxSide &&
-         static_cast<std::uint64_t>(width) * height <= kMaxPixels;
+  return width <= kMaxSide && height <= kMaxSide && static_cast<std::uint64_t>(width) * height <= kMaxPixels;
 }
 
 }  // namespace
@@ -139,7 +138,7 @@ std::string_view CoderName(Format format) {
 
 bool IsAllowedExtension(std::string_view ext) {
   static constexpr std::array<std::string_view, 8> kAllowed = {"jpg", "jpeg", "png", "gif",
-                                                              "bmp", "wmf",  "tif", "tiff"};
+                                                               "bmp", "wmf",  "tif", "tiff"};
   if (ext.size() > 4) return false;
   std::string lower(ext);
   for (char& c : lower)

@@ -48,8 +48,8 @@ spdlog::logger* Logger() {
       std::filesystem::path dir = LogFolder();
       if (dir.empty()) return nullptr;
       std::filesystem::create_directories(dir);
-      auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>((dir / "marnik.log").string(),
-                                                                          4 * 1024 * 1024, 3);
+      auto sink =
+          std::make_shared<spdlog::sinks::rotating_file_sink_mt>((dir / "marnik.log").string(), 4 * 1024 * 1024, 3);
       s.logger = std::make_shared<spdlog::logger>("marnik", sink);
       s.logger->set_pattern("%Y-%m-%d %H:%M:%S.%e %L %s:%# %v");
       s.logger->set_level(spdlog::level::trace);

@@ -255,7 +255,8 @@ std::optional<SettingsValue> CSettingsFile::GetValue(const std::string& csGroup,
     char* end = nullptr;
     errno = 0;
     const unsigned long long n = std::strtoull(hex.c_str(), &end, 16);
-    if (!hex.empty() && hex.size() <= 8 && *end == '\0' && errno == 0 && hex.find_first_of("+- ") == std::string::npos) {
+    if (!hex.empty() && hex.size() <= 8 && *end == '\0' && errno == 0 &&
+        hex.find_first_of("+- ") == std::string::npos) {
       v.type = SettingsValue::Type::DWord;
       v.dword = static_cast<std::uint32_t>(n);
       return v;

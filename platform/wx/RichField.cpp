@@ -12,6 +12,7 @@
 
 #include "platform/wx/DialogUnits.h"
 #include "richtext/RtfPlainText.h"
+#include "richtext/SymbolFontMap.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 #include "services/StrUtil.h"
@@ -224,7 +225,13 @@ void RichField::SetDocument(const rtf::Document& doc) {
   text.reserve(size + doc.paragraphs.size());
   for (std::size_t i = 0; i < doc.paragraphs.size(); ++i) {
     if (i) text.push_back('\n');
-    for (const rtf::Run& r : doc.paragraphs[i].runs) AppendBufferText(text, r.text);
+    for (const rtf::Run& r : doc.paragraphs[i].runs) {
+      // Text in the Symbol font shows the characters its positions mean.
+      if (rtf::IsSymbolFace(doc, r.format.font))
+        AppendBufferText(text, rtf::SymbolTextToUnicode(r.text));
+      else
+        AppendBufferText(text, r.text);
+    }
   }
   std::vector<rtf::Font> fonts = doc.fonts.empty() ? std::vector<rtf::Font>{rtf::DefaultFont()} : doc.fonts;
   gtk_text_buffer_set_text(buf, "", 0);
@@ -274,6 +281,7 @@ rtf::Document RichField::GetDocument() const {
       }
       if (nl > i) {
         std::string text = ModelText(seg.substr(i, nl - i));
+        if (rtf::IsSymbolFace(doc, cf.font)) text = rtf::UnicodeTextToSymbol(text);
         if (!cur.runs.empty() && cur.runs.back().format == cf)
           cur.runs.back().text += text;
         else

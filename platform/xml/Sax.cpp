@@ -83,9 +83,7 @@ struct ReaderState {
   std::string firstError;
   Locator firstErrorWhere;
 
-  static ReaderState& Of(void* ctx) {
-    return *static_cast<ReaderState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
-  }
+  static ReaderState& Of(void* ctx) { return *static_cast<ReaderState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private); }
 
   Locator Where() const {
     Locator l;
@@ -278,7 +276,9 @@ void OnError(void* ctx, xmlErrorPtr err) {
 }
 
 void RefuseSubset(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) { State::Of(ctx).Refuse(); }
-void RefuseEntityDecl(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) { State::Of(ctx).Refuse(); }
+void RefuseEntityDecl(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+  State::Of(ctx).Refuse();
+}
 void RefuseNotationDecl(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) { State::Of(ctx).Refuse(); }
 void RefuseAttributeDecl(void* ctx, const xmlChar*, const xmlChar*, int, int, const xmlChar*, xmlEnumerationPtr tree) {
   xmlFreeEnumeration(tree);
@@ -377,7 +377,8 @@ std::uint32_t Reader::Run(InputStream& stream, bool forceUtf8) {
     if (got == 0) return fail(E_PARSE, "the file is empty");
 
     std::size_t skip = 0;
-    const Form form = forceUtf8 ? Form::Bytes : DetectForm(reinterpret_cast<const unsigned char*>(raw.data()), got, skip);
+    const Form form =
+        forceUtf8 ? Form::Bytes : DetectForm(reinterpret_cast<const unsigned char*>(raw.data()), got, skip);
     std::optional<Utf16Decoder> decoder;
     if (form != Form::Bytes) decoder.emplace(form == Form::Utf16Be);
 

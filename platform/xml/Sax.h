@@ -146,8 +146,8 @@ class Reader {
   // Error codes of parse failures (a handler's own failure code is returned unchanged).
   static constexpr std::uint32_t E_PARSE = XML_E_PARSE;              // not well-formed
   static constexpr std::uint32_t E_DTD_REFUSED = XML_E_DTD_REFUSED;  // DOCTYPE, declaration or external reference
-  static constexpr std::uint32_t E_ENCODING = 0xC00CE55E;     // bytes that are not valid in the encoding
-  static constexpr std::uint32_t E_READ = 0x8007001E;         // the stream failed
+  static constexpr std::uint32_t E_ENCODING = 0xC00CE55E;            // bytes that are not valid in the encoding
+  static constexpr std::uint32_t E_READ = 0x8007001E;                // the stream failed
 
  private:
   std::uint32_t Run(InputStream& stream, bool forceUtf8);

@@ -25,7 +25,8 @@ std::string ToString(const xmlChar* s) { return s ? std::string(C(s)) : std::str
 
 // Refuses texts beyond libxml2's int lengths.
 void CheckLength(std::string_view s, const char* what) {
-  if (s.size() > static_cast<std::size_t>(INT32_MAX)) throw XmlError(XML_E_INVALIDARG, std::string(what) + " is too long");
+  if (s.size() > static_cast<std::size_t>(INT32_MAX))
+    throw XmlError(XML_E_INVALIDARG, std::string(what) + " is too long");
 }
 
 // Refuses embedded NULs (libxml2 would cut a name there) and names beyond libxml2's int lengths.
@@ -112,9 +113,7 @@ std::string_view TrimXmlSpace(std::string_view s) {
   return s;
 }
 
-bool IsTextLike(xmlNodePtr n) {
-  return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE;
-}
+bool IsTextLike(xmlNodePtr n) { return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE; }
 
 bool IsContainer(xmlNodePtr n) {
   return n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_NODE || n->type == XML_DOCUMENT_FRAG_NODE;
@@ -396,7 +395,8 @@ void CheckInsert(xmlNodePtr parent, xmlNodePtr child, const char* method) {
   }
   if (parent->type == XML_DOCUMENT_NODE) {
     if (IsTextLike(child)) {
-      throw XmlError(XML_E_FAIL, std::string("Node::") + method + ": text is not allowed at the top level of a document");
+      throw XmlError(XML_E_FAIL,
+                     std::string("Node::") + method + ": text is not allowed at the top level of a document");
     }
     if (child->type == XML_ELEMENT_NODE) {
       for (xmlNodePtr c = parent->children; c != nullptr; c = c->next) {
@@ -740,11 +740,13 @@ void Node::SetNodeTypedValue(const TypedValue& value) {
     const std::string type = DataType();
     if (type == "int") {
       std::int32_t v = 0;
-      if (!ParseInt32(*s, v)) throw XmlError(XML_E_TYPE, "Node::SetNodeTypedValue: \"" + s->substr(0, 40) + "\" is not a 32-bit integer");
+      if (!ParseInt32(*s, v))
+        throw XmlError(XML_E_TYPE, "Node::SetNodeTypedValue: \"" + s->substr(0, 40) + "\" is not a 32-bit integer");
       SetText(std::to_string(v));
     } else if (type == "float") {
       double v = 0;
-      if (!ParseDouble(*s, v)) throw XmlError(XML_E_TYPE, "Node::SetNodeTypedValue: \"" + s->substr(0, 40) + "\" is not a finite number");
+      if (!ParseDouble(*s, v))
+        throw XmlError(XML_E_TYPE, "Node::SetNodeTypedValue: \"" + s->substr(0, 40) + "\" is not a finite number");
       SetText(FormatDouble(v));
     } else if (type == "bin.base64") {
       if (!Base64Decode(*s)) throw XmlError(XML_E_TYPE, "Node::SetNodeTypedValue: the text is not valid base64");
@@ -868,8 +870,10 @@ Node Document::DocumentElement() const { return Node(xmlDocGetRootElement(m_doc)
 void Document::SetDocumentElement(Node element) {
   xmlNodePtr e = element.Raw();
   if (e == nullptr) throw XmlError(XML_E_POINTER, "Document::SetDocumentElement: the node is null");
-  if (e->type != XML_ELEMENT_NODE) throw XmlError(XML_E_INVALIDARG, "Document::SetDocumentElement: the node is not an element");
-  if (e->doc != m_doc) throw XmlError(XML_E_INVALIDARG, "Document::SetDocumentElement: the node belongs to another document");
+  if (e->type != XML_ELEMENT_NODE)
+    throw XmlError(XML_E_INVALIDARG, "Document::SetDocumentElement: the node is not an element");
+  if (e->doc != m_doc)
+    throw XmlError(XML_E_INVALIDARG, "Document::SetDocumentElement: the node belongs to another document");
   xmlNodePtr old = xmlDocGetRootElement(m_doc);
   if (old == e) return;
   if (IsAncestorOrSelf(e, old)) {

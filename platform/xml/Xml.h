@@ -34,7 +34,16 @@ struct XmlError : std::runtime_error {
 };
 
 // DOM node types, with the DOM's numbers.
-enum class NodeType : int { Element = 1, Attribute = 2, Text = 3, CData = 4, ProcessingInstruction = 7, Comment = 8, Document = 9, Other = 0 };
+enum class NodeType : int {
+  Element = 1,
+  Attribute = 2,
+  Text = 3,
+  CData = 4,
+  ProcessingInstruction = 7,
+  Comment = 8,
+  Document = 9,
+  Other = 0
+};
 
 // A node's typed value: nothing (null), a string, a 32-bit int ("int"), a 64-bit float ("float"),
 // or bytes ("bin.base64", decoded).

@@ -18,8 +18,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <mutex>
+#include <string>
 
 #include "platform/xml/Xml.h"
 
@@ -189,7 +189,8 @@ void OnError(void* ctx, xmlErrorPtr err) {
   ParseState& st = State(ctx);
   if (!st.firstError.empty()) return;
   st.firstError = err->message ? err->message : "unknown error";
-  while (!st.firstError.empty() && (st.firstError.back() == '\n' || st.firstError.back() == ' ')) st.firstError.pop_back();
+  while (!st.firstError.empty() && (st.firstError.back() == '\n' || st.firstError.back() == ' '))
+    st.firstError.pop_back();
   st.firstErrorLine = err->line;
 }
 
@@ -294,7 +295,8 @@ ParseResult Document::LoadXML(std::string_view bytes) {
     return r;
   };
   if (bytes.empty()) return fail(Failure(XML_E_PARSE, "the text is empty"));
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return fail(Failure(XML_E_PARSE, "the text is too large to parse"));
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX))
+    return fail(Failure(XML_E_PARSE, "the text is too large to parse"));
 
   // UTF-16 is turned into UTF-8 here: libxml2 would read it through a converter, and on converted
   // input it refuses a look-ahead beyond 10 MB, which one large base64 text node exceeds.
@@ -306,7 +308,8 @@ ParseResult Document::LoadXML(std::string_view bytes) {
     if (!Utf16ToUtf8(bytes.substr(bomLen), form == 2, utf8)) {
       return fail(Failure(XML_E_PARSE, "the text is not valid UTF-16"));
     }
-    if (utf8.size() > static_cast<std::size_t>(INT_MAX)) return fail(Failure(XML_E_PARSE, "the text is too large to parse"));
+    if (utf8.size() > static_cast<std::size_t>(INT_MAX))
+      return fail(Failure(XML_E_PARSE, "the text is too large to parse"));
     text = utf8;
     options |= XML_PARSE_IGNORE_ENC;  // the declaration still names UTF-16
   }

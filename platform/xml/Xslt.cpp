@@ -76,8 +76,8 @@ std::string LocalPath(const char* uri) {
   xmlURIPtr parsed = xmlParseURI(uri);
   if (parsed == nullptr) return std::string(uri);  // not a URI (a plain path with spaces)
   std::string path;
-  if (parsed->scheme == nullptr || xmlStrEqual(reinterpret_cast<const xmlChar*>(parsed->scheme),
-                                               reinterpret_cast<const xmlChar*>("file"))) {
+  if (parsed->scheme == nullptr ||
+      xmlStrEqual(reinterpret_cast<const xmlChar*>(parsed->scheme), reinterpret_cast<const xmlChar*>("file"))) {
     if (parsed->path != nullptr) path = parsed->path;
   }
   xmlFreeURI(parsed);
@@ -91,8 +91,8 @@ struct CallPolicy {
   std::string programFolder;          // stylesheets and their includes come from here only
   std::vector<std::string> readable;  // folders document() may read from
   std::string* messages = nullptr;
-  bool xmlError = false;              // libxml2 reported an error (not a warning)
-  bool refused = false;               // the loader refused a file
+  bool xmlError = false;                                  // libxml2 reported an error (not a warning)
+  bool refused = false;                                   // the loader refused a file
   std::vector<std::string>* loadedStylesheets = nullptr;  // files a stylesheet parse read
 };
 
@@ -160,8 +160,8 @@ xsltDocLoaderFunc g_libxsltLoader = nullptr;
 xmlDocPtr GuardedLoader(const xmlChar* uri, xmlDictPtr dict, int options, void* ctxt, xsltLoadType type) {
   if (t_policy != nullptr) {
     const std::string path = LocalPath(reinterpret_cast<const char*>(uri));
-    const bool allowed = type == XSLT_LOAD_DOCUMENT ? InsideAny(path, t_policy->readable)
-                                                    : InsideAny(path, {t_policy->programFolder});
+    const bool allowed =
+        type == XSLT_LOAD_DOCUMENT ? InsideAny(path, t_policy->readable) : InsideAny(path, {t_policy->programFolder});
     if (path.empty() || !allowed) {
       t_policy->refused = true;
       if (t_policy->messages != nullptr)
@@ -177,7 +177,9 @@ xmlDocPtr GuardedLoader(const xmlChar* uri, xmlDictPtr dict, int options, void* 
   if (doc != nullptr && doc->intSubset != nullptr) {
     if (t_policy != nullptr) t_policy->refused = true;
     if (t_policy != nullptr && t_policy->messages != nullptr)
-      t_policy->messages->append("refused a document type declaration in ").append(reinterpret_cast<const char*>(uri)).append("\n");
+      t_policy->messages->append("refused a document type declaration in ")
+          .append(reinterpret_cast<const char*>(uri))
+          .append("\n");
     xmlFreeDoc(doc);
     return nullptr;
   }
@@ -365,7 +367,8 @@ TransformResult TransformDocument(const Document& doc, std::string_view styleshe
       g_cache.erase(programFolder + std::string(stylesheetName));
     }
     result.failure = TransformResult::Failure::Stylesheet;
-    result.messages += "no stylesheet '" + std::string(stylesheetName) + "' in the program folder " + programFolder + "\n";
+    result.messages +=
+        "no stylesheet '" + std::string(stylesheetName) + "' in the program folder " + programFolder + "\n";
     return result;
   }
   SharedStylesheet sheet = LoadStylesheet(path, policy);

@@ -168,10 +168,10 @@ void AddTag(std::string_view tag, Paragraph& p, Fragment& f) {
     bool on;
   };
   static constexpr Known kKnown[] = {
-      {"<b>", Kind::Bold, true},        {"</b>", Kind::Bold, false},     {"<i>", Kind::Italic, true},
-      {"</i>", Kind::Italic, false},    {"<u>", Kind::Underline, true},  {"</u>", Kind::Underline, false},
-      {"<sub>", Kind::Sub, true},       {"<sup>", Kind::Sup, true},      {"<br>", Kind::Break, false},
-      {"<li>", Kind::Bullet, false},    {"</font>", Kind::Font, false},
+      {"<b>", Kind::Bold, true},     {"</b>", Kind::Bold, false},    {"<i>", Kind::Italic, true},
+      {"</i>", Kind::Italic, false}, {"<u>", Kind::Underline, true}, {"</u>", Kind::Underline, false},
+      {"<sub>", Kind::Sub, true},    {"<sup>", Kind::Sup, true},     {"<br>", Kind::Break, false},
+      {"<li>", Kind::Bullet, false}, {"</font>", Kind::Font, false},
   };
   for (const Known& k : kKnown) {
     if (t == k.tag) {
@@ -209,8 +209,10 @@ Fragment Tokenise(std::string_view html) {
     if (n != 0 || leadingParagraph) {
       std::string tag(Before(body, kFrameEnd));
       for (char& c : tag) c = Lower(c);
-      if (tag.find("\"center\"") != npos) p.align = Align::Center;
-      else if (tag.find("\"right\"") != npos) p.align = Align::Right;
+      if (tag.find("\"center\"") != npos)
+        p.align = Align::Center;
+      else if (tag.find("\"right\"") != npos)
+        p.align = Align::Right;
       body = After(body, kFrameEnd);
     }
     for (std::string_view part : Split(body, kFrameStart)) {
@@ -250,8 +252,8 @@ void SetStyle(xmlNodePtr node, const std::string& style) {
 // A text node; a raw one is written as it stands (disable-output-escaping).
 void AddTextNode(xmlNodePtr parent, std::string_view text, bool raw) {
   if (text.empty()) return;
-  xmlNodePtr node = xmlNewDocTextLen(parent->doc, reinterpret_cast<const xmlChar*>(text.data()),
-                                     static_cast<int>(text.size()));
+  xmlNodePtr node =
+      xmlNewDocTextLen(parent->doc, reinterpret_cast<const xmlChar*>(text.data()), static_cast<int>(text.size()));
   if (node == nullptr) throw std::bad_alloc();
   if (raw) node->name = xmlStringTextNoenc;
   xmlAddChild(parent, node);  // may merge it into a text before it
@@ -323,8 +325,10 @@ void AddRun(xmlNodePtr parent, std::string_view text, const State& s) {
   if (s.bold) parent = AddElement(parent, "b");
   if (s.italic) parent = AddElement(parent, "i");
   if (s.underline) parent = AddElement(parent, "u");
-  if (s.sup) parent = AddElement(parent, "sup");
-  else if (s.sub) parent = AddElement(parent, "sub");
+  if (s.sup)
+    parent = AddElement(parent, "sup");
+  else if (s.sub)
+    parent = AddElement(parent, "sub");
   AddFragmentText(parent, text);
 }
 
@@ -341,9 +345,12 @@ void BuildRich(xmlNodePtr root, std::string_view html) {
     }
     for (const Token& t : p.tokens) {
       if (span != nullptr) {
-        if (t.kind == Kind::Text) AddRun(span, t.text, state);
-        else if (t.kind == Kind::Break) AddElement(span, "br");
-        else if (t.kind == Kind::Bullet) AddTextNode(AddElement(span, "span", "rtf-bullet"), "\xE2\x80\xA2", false);
+        if (t.kind == Kind::Text)
+          AddRun(span, t.text, state);
+        else if (t.kind == Kind::Break)
+          AddElement(span, "br");
+        else if (t.kind == Kind::Bullet)
+          AddTextNode(AddElement(span, "span", "rtf-bullet"), "\xE2\x80\xA2", false);
       }
       state.Apply(t, f);
     }
@@ -359,8 +366,10 @@ void BuildPlain(xmlNodePtr root, std::string_view html) {
     for (const Token& t : p.tokens)
       if (t.kind == Kind::Text || t.kind == Kind::Break) items.push_back(&t);
   for (std::size_t k = 0; k < items.size(); ++k) {
-    if (items[k]->kind == Kind::Text) AddFragmentText(root, items[k]->text);
-    else if (k != 0 && k + 1 != items.size()) AddTextNode(root, " ", false);
+    if (items[k]->kind == Kind::Text)
+      AddFragmentText(root, items[k]->text);
+    else if (k != 0 && k + 1 != items.size())
+      AddTextNode(root, " ", false);
   }
 }
 

@@ -199,8 +199,10 @@ RunResult RunProcess(const std::vector<std::string>& argv, std::chrono::millisec
     if (!result.timedOut) {
       // Output closed: give the process until the deadline to end.
       while (!exited && Clock::now() < deadline) {
-        if (waitpid(pid, &status, WNOHANG) == pid) exited = true;
-        else usleep(20000);
+        if (waitpid(pid, &status, WNOHANG) == pid)
+          exited = true;
+        else
+          usleep(20000);
       }
     }
     if (!exited) {
@@ -229,20 +231,18 @@ std::vector<std::string> HeadlessArgs(const fs::path& profileDir) {
 
 int CountPngColours(const fs::path& pngPath) {
   image::Image img;
-  if (img.LoadFromFile(pngPath.string()) != image::Ok || img.SourceFormat() != image::Format::Png)
-    return -1;
+  if (img.LoadFromFile(pngPath.string()) != image::Ok || img.SourceFormat() != image::Format::Png) return -1;
   std::vector<std::uint8_t> rgba = img.ToRgba();
   std::set<std::uint32_t> colours;
   for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-    colours.insert(static_cast<std::uint32_t>(rgba[i]) << 24 | rgba[i + 1] << 16 | rgba[i + 2] << 8 |
-                   rgba[i + 3]);
+    colours.insert(static_cast<std::uint32_t>(rgba[i]) << 24 | rgba[i + 1] << 16 | rgba[i + 2] << 8 | rgba[i + 3]);
     if (colours.size() >= 4096) break;
   }
   return static_cast<int>(colours.size());
 }
 
-bool RenderToPng(const fs::path& htmlPath, const fs::path& pngPath, std::string* error,
-                 int minColours, std::chrono::milliseconds timeout) {
+bool RenderToPng(const fs::path& htmlPath, const fs::path& pngPath, std::string* error, int minColours,
+                 std::chrono::milliseconds timeout) {
   if (!ChromiumAvailable()) {
     SetError(error, "no browser at " + std::string(kChromiumPath));
     return false;
@@ -284,8 +284,8 @@ bool RenderToPng(const fs::path& htmlPath, const fs::path& pngPath, std::string*
 }
 
 std::optional<std::string> FillAndSerialiseForm(const fs::path& htmlPath,
-                                                const std::map<std::string, std::string>& answers,
-                                                std::string* error, std::chrono::milliseconds timeout) {
+                                                const std::map<std::string, std::string>& answers, std::string* error,
+                                                std::chrono::milliseconds timeout) {
   if (!ChromiumAvailable()) {
     SetError(error, "no browser at " + std::string(kChromiumPath));
     return std::nullopt;
@@ -297,8 +297,8 @@ std::optional<std::string> FillAndSerialiseForm(const fs::path& htmlPath,
   }
   // The page forbids scripts through its content security policy; the copy drops that policy
   // so that the filling script can run.
-  page = std::regex_replace(
-      page, std::regex("<meta http-equiv=\"Content-Security-Policy\"[^>]*>", std::regex::icase), "");
+  page =
+      std::regex_replace(page, std::regex("<meta http-equiv=\"Content-Security-Policy\"[^>]*>", std::regex::icase), "");
 
   std::ostringstream js;
   js << "<script>(function(){var answers={";
@@ -353,8 +353,7 @@ std::optional<std::string> FillAndSerialiseForm(const fs::path& htmlPath,
   if (b == std::string::npos || e == std::string::npos) {
     size_t f = dom.find(failed);
     SetError(error, f != std::string::npos ? "script failed: " + HtmlUnescape(dom.substr(f + failed.size(), 300))
-                                           : "no form result in the page (exit " +
-                                                 std::to_string(run.exitCode) + ")");
+                                           : "no form result in the page (exit " + std::to_string(run.exitCode) + ")");
     return std::nullopt;
   }
   return HtmlUnescape(dom.substr(b + open.size(), e - b - open.size()));

@@ -21,8 +21,8 @@ bool ChromiumAvailable();
 struct RunResult {
   bool started = false;
   bool timedOut = false;
-  int exitCode = -1;      // exit status, or -1 when killed by a signal
-  std::string output;     // what it wrote to standard output
+  int exitCode = -1;   // exit status, or -1 when killed by a signal
+  std::string output;  // what it wrote to standard output
 };
 
 // Runs a program with an argument vector (no shell), standard input from /dev/null, standard
@@ -47,8 +47,9 @@ int CountPngColours(const std::filesystem::path& pngPath);
 // their value matches) and serialises the page's first form as a browser submits it
 // (URL-encoded, in the fields' document order), loads it headless and returns that string.
 // Empty on failure, with error saying why.
-std::optional<std::string> FillAndSerialiseForm(
-    const std::filesystem::path& htmlPath, const std::map<std::string, std::string>& answers,
-    std::string* error = nullptr, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+std::optional<std::string> FillAndSerialiseForm(const std::filesystem::path& htmlPath,
+                                                const std::map<std::string, std::string>& answers,
+                                                std::string* error = nullptr,
+                                                std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 }  // namespace browser

@@ -91,8 +91,16 @@ TEST_F(BrowserTest, ExamFormSubmitsTheAnswerString) {
     std::string submitted;
   };
   const Case cases[] = {
-      {{{"Q1", "2"}, {"Q2", "1"}, {"Q3", "the Seine & co"}, {"Q4A", "1"}, {"Q4B", "2"}, {"Q4C", "3"},
-        {"Q5A", "1"}, {"Q5B", "2"}, {"Q5C", "3"}, {"Q6", "Hot summers\nmild = winters"},
+      {{{"Q1", "2"},
+        {"Q2", "1"},
+        {"Q3", "the Seine & co"},
+        {"Q4A", "1"},
+        {"Q4B", "2"},
+        {"Q4C", "3"},
+        {"Q5A", "1"},
+        {"Q5B", "2"},
+        {"Q5C", "3"},
+        {"Q6", "Hot summers\nmild = winters"},
         {"StudentName", "Zoë Ñúñez"}},
        "Q1=2&Q2=1&Q3=the+Seine+%26+co&Q4B=2&Q4C=3&Q4A=1&Q5A=1&Q5B=2&Q5C=3"
        "&Q6=Hot+summers%0D%0Amild+%3D+winters&StudentName=Zo%C3%AB+%C3%91%C3%BA%C3%B1ez&End=1"},

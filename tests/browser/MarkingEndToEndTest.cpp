@@ -101,8 +101,15 @@ TEST_F(MarkingEndToEndTest, SubmittedExamIsMarkedIntoTheResultPage) {
 
   // Q1 and Q2 right, Q3 wrong, one item of Q4 in its place, one right match in Q5, Q6 not marked.
   const std::map<std::string, std::string> answers = {
-      {"Q1", "2"},   {"Q2", "1"},   {"Q3", "Lyon"}, {"Q4A", "1"}, {"Q4B", "3"},
-      {"Q4C", "2"},  {"Q5A", "1"},  {"Q5B", "3"},   {"Q5C", "2"},
+      {"Q1", "2"},
+      {"Q2", "1"},
+      {"Q3", "Lyon"},
+      {"Q4A", "1"},
+      {"Q4B", "3"},
+      {"Q4C", "2"},
+      {"Q5A", "1"},
+      {"Q5B", "3"},
+      {"Q5C", "2"},
       {"Q6", "Hot <b>summers</b>\nmild & <i>windy</i> winters"},
       {"StudentName", "Zo\u00EB <script>alert(1)</script>"},
   };

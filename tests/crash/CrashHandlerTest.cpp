@@ -101,7 +101,8 @@ TEST_F(CrashHandlerTest, SegfaultWritesTheCrashFileStartsTheHelperAndKeepsTheSig
   ASSERT_GE(lines.size(), 4u) << ReadFileBytes(crashFile);
   EXPECT_EQ(lines[0].rfind("Corvell Technologies Inc. crash diagnostic file, Crash at 0x", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find(" in marnik 7.0.0.0"), std::string::npos) << lines[0];
-  EXPECT_EQ(lines[1].rfind("SIGSEGV (invalid permissions for mapped object), signal 11, fault address 0x", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[1].rfind("SIGSEGV (invalid permissions for mapped object), signal 11, fault address 0x", 0), 0u)
+      << lines[1];
 #if defined(__x86_64__)
   EXPECT_NE(lines[2].find("RIP=0x"), std::string::npos) << lines[2];
 #endif

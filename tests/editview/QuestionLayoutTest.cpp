@@ -14,7 +14,7 @@ TEST(QuestionDialogLayout, AnswerAreaHeightByTypeBeforeAWindowExists) {
   const struct {
     int type;
     int height;
-  } cases[] = {{0, 221}, {1, 169}, {2, 171}, {3, 237}, {4, 245}, {5, 24}};
+  } cases[] = {{0, 221}, {1, 169}, {2, 171}, {3, 252}, {4, 245}, {5, 24}};
   for (const auto& c : cases) {
     CDlgQuestion dlg(3, nullptr);
     EXPECT_EQ(dlg.GetAnswerAreaHeight(), 0);

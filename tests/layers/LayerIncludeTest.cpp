@@ -18,10 +18,11 @@ namespace {
 // The layer table, lowest first: a folder may use its own code and every folder of a lower rank.
 const std::map<std::string, int>& LayerRanks() {
   static const std::map<std::string, int> ranks = {
-      {"platform/xml", 0},   {"platform/image", 0}, {"platform/settings", 0}, {"platform/log", 0},
-      {"platform/crash", 0}, {"platform/office", 0}, {"services", 1},         {"richtext", 2},
-      {"questions", 3},      {"quizdoc", 4},         {"resources", 5},        {"platform/wx", 6},
-      {"shell", 7},          {"editview", 8},        {"app", 9},
+      {"platform/xml", 0}, {"platform/image", 0}, {"platform/settings", 0},
+      {"platform/log", 0}, {"platform/crash", 0}, {"platform/office", 0},
+      {"services", 1},     {"richtext", 2},       {"questions", 3},
+      {"quizdoc", 4},      {"resources", 5},      {"platform/wx", 6},
+      {"shell", 7},        {"editview", 8},       {"app", 9},
   };
   return ranks;
 }

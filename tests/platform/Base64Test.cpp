@@ -9,8 +9,14 @@ using namespace std::string_literals;
 
 TEST(Base64, EncodesAndDecodesTheStandardVectors) {
   const std::pair<std::string, std::string> vectors[] = {
-      {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xFF\xFE\x00"s, "//4A"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {"\xFF\xFE\x00"s, "//4A"},
   };
   for (const auto& [plain, coded] : vectors) {
     EXPECT_EQ(Base64Encode(plain), coded);
@@ -48,17 +54,17 @@ TEST(Base64, AcceptsAMissingFinalPadding) {
 
 TEST(Base64, RefusesBadInput) {
   const std::string bad[] = {
-      "Zm9v!",      // not in the alphabet
-      "Zm-v",       // URL-safe alphabet is not base64 here
-      "Z",          // one character cannot carry a byte
-      "Zm9vZ",      // nor can a lone final one
-      "Zg=",        // short padding
-      "Zm8==",      // too much padding
-      "Zg==Zg==",   // data after padding
-      "=Zg=",       // padding first
+      "Zm9v!",     // not in the alphabet
+      "Zm-v",      // URL-safe alphabet is not base64 here
+      "Z",         // one character cannot carry a byte
+      "Zm9vZ",     // nor can a lone final one
+      "Zg=",       // short padding
+      "Zm8==",     // too much padding
+      "Zg==Zg==",  // data after padding
+      "=Zg=",      // padding first
       "====",
-      "Zm9v\x80",   // a byte above ASCII
-      "Zm\0v"s,     // NUL
+      "Zm9v\x80",  // a byte above ASCII
+      "Zm\0v"s,    // NUL
   };
   for (const std::string& b : bad) EXPECT_EQ(Base64Decode(b), std::nullopt) << b;
 }

@@ -24,7 +24,8 @@ fs::path DataFile(const char* name) { return fs::path(MARNIK_TEST_DATA) / "image
 Image HalfRedHalfBlue(unsigned w, unsigned h) {
   std::string px;
   for (unsigned y = 0; y < h; ++y)
-    for (unsigned x = 0; x < w; ++x) px += x < w / 2 ? std::string("\xFF\x00\x00\xFF", 4) : std::string("\x00\x00\xFF\xFF", 4);
+    for (unsigned x = 0; x < w; ++x)
+      px += x < w / 2 ? std::string("\xFF\x00\x00\xFF", 4) : std::string("\x00\x00\xFF\xFF", 4);
   Image img;
   EXPECT_EQ(img.LoadFromRgba(w, h, px), image::Ok);
   return img;
@@ -83,8 +84,8 @@ TEST(ImageTest, DecodesEachAllowedFormatFromFile) {
     Format format;
     bool exactPixels;
   } cases[] = {
-      {"small.png", Format::Png, true},   {"small.gif", Format::Gif, true},  {"small.bmp", Format::Bmp, true},
-      {"small.tif", Format::Tiff, true},  {"small.jpg", Format::Jpeg, false}, {"small.wmf", Format::Wmf, false},
+      {"small.png", Format::Png, true},  {"small.gif", Format::Gif, true},   {"small.bmp", Format::Bmp, true},
+      {"small.tif", Format::Tiff, true}, {"small.jpg", Format::Jpeg, false}, {"small.wmf", Format::Wmf, false},
   };
   for (const Case& c : cases) {
     Image img;
@@ -120,7 +121,8 @@ TEST(ImageTest, RefusesContentOfOtherCodersWhateverTheName) {
     const char* name;
     std::string content;
   } cases[] = {
-      {"svg.png", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' height='10'/></svg>"},
+      {"svg.png",
+       "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' height='10'/></svg>"},
       {"msl.png", "<?xml version=\"1.0\"?><image><read filename=\"" + DataFile("small.png").string() +
                       "\"/><write filename=\"" + victim.string() + "\"/></image>"},
       {"mvg.jpg", "viewbox 0 0 10 10\nfill red\nrectangle 0 0 10 10\n"},
@@ -145,8 +147,10 @@ TEST(ImageTest, RefusesContentOfOtherCodersWhateverTheName) {
 
 TEST(ImageTest, OnlyTheAllowedCodersRemainInTheLibrary) {
   image::InitializeImageLibrary();
-  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>";
-  for (const char* coder : {"SVG", "MSL", "MVG", "TXT", "TEXT", "PS", "URL", "HTTP", "FILE", "XC", "LABEL", "MIFF", ""}) {
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>";
+  for (const char* coder :
+       {"SVG", "MSL", "MVG", "TXT", "TEXT", "PS", "URL", "HTTP", "FILE", "XC", "LABEL", "MIFF", ""}) {
     Magick::Image direct;
     direct.quiet(true);
     if (*coder) direct.magick(coder);

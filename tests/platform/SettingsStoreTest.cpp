@@ -48,8 +48,8 @@ TEST(SettingsStore, ConfigDirChoice) {
     ScopedEnv marnik("MARNIK_CONFIG_DIR", c.marnik);
     ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
     ScopedEnv home("HOME", c.home);
-    EXPECT_EQ(settings::ConfigDir(), c.expected) << (c.marnik ? c.marnik : "(unset)") << " / "
-                                                 << (c.xdg ? c.xdg : "(unset)");
+    EXPECT_EQ(settings::ConfigDir(), c.expected)
+        << (c.marnik ? c.marnik : "(unset)") << " / " << (c.xdg ? c.xdg : "(unset)");
   }
   ScopedEnv marnik("MARNIK_CONFIG_DIR", "/tmp/cfg");
   EXPECT_EQ(settings::SettingsFilePath(), "/tmp/cfg/settings.ini");
@@ -88,7 +88,8 @@ TEST(SettingsStore, ValuesRoundTripWithTheirTypes) {
 TEST(SettingsStore, NamesTheFileCannotHoldAreRefused) {
   CSettingsFile f;
   for (const char* group : {"", "a[b", "a]b", "a\nb"}) EXPECT_FALSE(f.SetDWord(group, "v", 1)) << group;
-  for (const char* name : {"", "a=b", "#a", " a", "a ", "a[de]", "a\tb"}) EXPECT_FALSE(f.SetDWord("g", name, 1)) << name;
+  for (const char* name : {"", "a=b", "#a", " a", "a ", "a[de]", "a\tb"})
+    EXPECT_FALSE(f.SetDWord("g", name, 1)) << name;
   EXPECT_FALSE(f.SetString("g", "v", std::string("a\0b", 3)));
   EXPECT_FALSE(f.SetString("g", "v", "\xff"));
   EXPECT_TRUE(f.SetString("g", "iexplore.exe", ""));

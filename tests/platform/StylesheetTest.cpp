@@ -27,8 +27,7 @@ struct Page {
 Page ParseHtml(const std::string& html) {
   Page page;
   pages::ErrorCapture capture;
-  page.doc.reset(htmlReadMemory(html.data(), static_cast<int>(html.size()), "page.htm", "UTF-8",
-                                HTML_PARSE_NONET));
+  page.doc.reset(htmlReadMemory(html.data(), static_cast<int>(html.size()), "page.htm", "UTF-8", HTML_PARSE_NONET));
   page.errors = capture.text();
   return page;
 }
@@ -58,9 +57,7 @@ std::string String(xmlDocPtr doc, const std::string& expr) {
   return v.empty() ? "" : v[0];
 }
 
-double Number(xmlDocPtr doc, const std::string& expr) {
-  return std::stod(String(doc, "number(" + expr + ")"));
-}
+double Number(xmlDocPtr doc, const std::string& expr) { return std::stod(String(doc, "number(" + expr + ")")); }
 
 // Transforms and parses, failing the test on any complaint of either.
 Page RenderSample(const std::string& sheet, const std::string& sample, std::string* html = nullptr) {
@@ -99,17 +96,23 @@ struct PageCase {
 
 const std::vector<PageCase>& PageCases() {
   static const std::vector<PageCase> cases = {
-      {"quizpreview.xslt", "export-sample.xml", 7,
+      {"quizpreview.xslt",
+       "export-sample.xml",
+       7,
        {"Quiz Name:", "Teacher:", "Class:", "Instructions:", "Student Name:", "List",
         "Each correct answer is worth 0.5 point(s).", "This question is worth 3 point(s)."}},
-      {"quiz.xslt", "export-sample.xml", 7,
+      {"quiz.xslt",
+       "export-sample.xml",
+       7,
        {"Quiz Name:", "Teacher:", "Class:", "Instructions:", "Student Name:", "List", "Submit to Teacher",
         "When you are ready to send the quiz back to the teacher click 'Submit to Teacher'.",
         "Each correct answer is worth 0.5 point(s).", "This question is worth 3 point(s)."}},
-      {"quizstudent.xslt", "marked-sample.xml", 6,
-       {"Marked Quiz Result", "Quiz Name:", "Teacher:", "Class:", "Instructions:", "Student Name:",
-        "Mark:", "Student Answer", "Correct Answer", "Student Order", "Correct Order", "Student Match",
-        "Correct Match", "Each correct answer is worth 0.5 point(s).", "This question is worth 3 point(s)."}},
+      {"quizstudent.xslt",
+       "marked-sample.xml",
+       6,
+       {"Marked Quiz Result", "Quiz Name:", "Teacher:", "Class:", "Instructions:", "Student Name:", "Mark:",
+        "Student Answer", "Correct Answer", "Student Order", "Correct Order", "Student Match", "Correct Match",
+        "Each correct answer is worth 0.5 point(s).", "This question is worth 3 point(s)."}},
   };
   return cases;
 }
@@ -130,13 +133,31 @@ TEST_P(PageTest, ShowsEveryQuestionAnswerAndImageAsCleanHtml) {
 
   EXPECT_EQ(Number(doc, "count(//div[@class='question'])"), c.questions);
   std::string text = Squeeze(String(doc, "/html/body"));
-  for (const char* s :
-       {"Geography été Quiz", "Ms. Dupont", "Grade 8 — Room 12", "Answer every question.",
-        "Write clearly & use a pen.", "Which city is the capital of France?", "Which of these is a river?",
-        "Name the river that flows through Paris", "Put these regions in order from west to east:",
-        "Match each country with its capital.", "Describe the climate of Provence", "Lyon", "Paris",
-        "Marseille", "The Loire", "Mont Blanc", "Lake Geneva", "Brittany", "Normandy", "Picardy", "France",
-        "Italy", "Spain", "Madrid", "Rome"}) {
+  for (const char* s : {"Geography été Quiz",
+                        "Ms. Dupont",
+                        "Grade 8 — Room 12",
+                        "Answer every question.",
+                        "Write clearly & use a pen.",
+                        "Which city is the capital of France?",
+                        "Which of these is a river?",
+                        "Name the river that flows through Paris",
+                        "Put these regions in order from west to east:",
+                        "Match each country with its capital.",
+                        "Describe the climate of Provence",
+                        "Lyon",
+                        "Paris",
+                        "Marseille",
+                        "The Loire",
+                        "Mont Blanc",
+                        "Lake Geneva",
+                        "Brittany",
+                        "Normandy",
+                        "Picardy",
+                        "France",
+                        "Italy",
+                        "Spain",
+                        "Madrid",
+                        "Rome"}) {
     EXPECT_NE(text.find(s), std::string::npos) << c.sheet << " lacks " << s;
   }
   for (const char* s : c.labels) EXPECT_NE(text.find(s), std::string::npos) << c.sheet << " lacks " << s;
@@ -152,11 +173,10 @@ TEST_P(PageTest, ShowsEveryQuestionAnswerAndImageAsCleanHtml) {
   EXPECT_EQ(images.size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stylesheets, PageTest, ::testing::ValuesIn(PageCases()),
-                         [](const auto& info) {
-                           std::string n = info.param.sheet;
-                           return n.substr(0, n.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Stylesheets, PageTest, ::testing::ValuesIn(PageCases()), [](const auto& info) {
+  std::string n = info.param.sheet;
+  return n.substr(0, n.find('.'));
+});
 
 TEST(StylesheetTest, StudentPagesShowNoAnswerKey) {
   for (const char* sheet : {"quizpreview.xslt", "quiz.xslt"}) {
@@ -182,8 +202,8 @@ TEST(StylesheetTest, ExamFormFieldsAreTheAnswerStringKeys) {
   for (const auto& n : names)
     if (distinct.empty() || distinct.back() != n) distinct.push_back(n);
   // document order; the name comes after every answer and the last field is no answer
-  EXPECT_EQ(distinct, (std::vector<std::string>{"Q1", "Q2", "Q3", "Q4B", "Q4C", "Q4A", "Q5A", "Q5B", "Q5C",
-                                                "Q6", "StudentName", "End"}));
+  EXPECT_EQ(distinct, (std::vector<std::string>{"Q1", "Q2", "Q3", "Q4B", "Q4C", "Q4A", "Q5A", "Q5B", "Q5C", "Q6",
+                                                "StudentName", "End"}));
   EXPECT_EQ(names.size(), distinct.size() + 4);  // three radio buttons each for Q1 and Q2
 
   struct Field {
@@ -224,9 +244,9 @@ TEST(StylesheetTest, ResultPageShowsStudentTextAsText) {
   // right: question 2, Brittany's place, France's match; wrong: the rest
   EXPECT_EQ(Number(doc, "count(//span[@class='verdict right'])"), 3);
   EXPECT_EQ(Number(doc, "count(//span[@class='verdict wrong'])"), 6);
-  EXPECT_EQ(Strings(doc, "//div[contains(@class, 'chosen')]/span[@class != 'letter']"),
-            (std::vector<std::string>{"Lyon", "Student Answer", "✘", "The Loire", "Student Answer", "✔",
-                                      "Correct Answer"}));
+  EXPECT_EQ(
+      Strings(doc, "//div[contains(@class, 'chosen')]/span[@class != 'letter']"),
+      (std::vector<std::string>{"Lyon", "Student Answer", "✘", "The Loire", "Student Answer", "✔", "Correct Answer"}));
   EXPECT_EQ(Strings(doc, "//div[contains(@class, 'correct')]/span[@class = 'choice-text']"),
             (std::vector<std::string>{"Paris", "The Loire"}));
   EXPECT_EQ(Squeeze(String(doc, "//tr[td[contains(., 'Italy')]]/td[@class='student']")), "Madrid");
@@ -282,10 +302,14 @@ TEST(StylesheetTest, FixedTextsComeFromTheDisplayLabels) {
 std::string XmlEscape(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else out += c;
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else
+      out += c;
   }
   return out;
 }
@@ -303,7 +327,8 @@ TEST(StylesheetTest, FragmentsAreRebuiltFromKnownTagsOnly) {
       {S + "<img src=x onerror=alert(1)>" + E + "Hi", "Hi"},
       {S + "<script>" + E + "alert(1)", "alert(1)"},
       {"<script>alert(1)</script>Hello", "<script>alert(1)</script>Hello"},  // not a fragment: text
-      {S + "<b>" + E + "never closed " + S + "<div ALIGN =\"center\">" + E + "&#233;t&#xe9; & co", "never closed été & co"},
+      {S + "<b>" + E + "never closed " + S + "<div ALIGN =\"center\">" + E + "&#233;t&#xe9; & co",
+       "never closed été & co"},
       {"caf&#233; &amp; cr&#232;me", "café & crème"},
   };
   for (const char* sheet : {"quizpreview.xslt", "quiz.xslt", "quizstudent.xslt"}) {
@@ -333,7 +358,8 @@ TEST(StylesheetTest, ImagesAreNamedRelativeToThePage) {
     const char* src;
   };
   const Case cases[] = {
-      {"<ImagePath Name=\"IMAGE__AB12CD34EF.jpg\">C:\\Temp\\vkt1\\IMAGE__AB12CD34EF.jpg</ImagePath>", "./IMAGE__AB12CD34EF.jpg"},
+      {"<ImagePath Name=\"IMAGE__AB12CD34EF.jpg\">C:\\Temp\\vkt1\\IMAGE__AB12CD34EF.jpg</ImagePath>",
+       "./IMAGE__AB12CD34EF.jpg"},
       {"<ImagePath>C:\\Temp\\vkt1\\IMAGE__AB12CD34EF.jpg</ImagePath>", "./IMAGE__AB12CD34EF.jpg"},
       {"<ImagePath>/tmp/vkt-0/vkt2/IMAGE__A B#%1.png</ImagePath>", "./IMAGE__A%20B%23%251.png"},
       {"<ImagePath Name=\"javascript:alert(1)\">/tmp/x</ImagePath>", "./javascript%3Aalert(1)"},

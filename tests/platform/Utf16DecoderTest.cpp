@@ -44,10 +44,22 @@ TEST(Utf16Decoder, BlocksAndPiecesGiveTheSameText) {
       expected += static_cast<char>('a' + i);
     }
     switch (k % 4) {
-      case 0: units.push_back(0xE9); expected += "\xC3\xA9"; break;                   // é
-      case 1: units.push_back(0x4E2D); expected += "\xE4\xB8\xAD"; break;             // 中
-      case 2: units.insert(units.end(), {0xD83D, 0xDE00}); expected += "\xF0\x9F\x98\x80"; break;
-      default: units.push_back(0x7F); expected += '\x7F'; break;
+      case 0:
+        units.push_back(0xE9);
+        expected += "\xC3\xA9";
+        break;  // é
+      case 1:
+        units.push_back(0x4E2D);
+        expected += "\xE4\xB8\xAD";
+        break;  // 中
+      case 2:
+        units.insert(units.end(), {0xD83D, 0xDE00});
+        expected += "\xF0\x9F\x98\x80";
+        break;
+      default:
+        units.push_back(0x7F);
+        expected += '\x7F';
+        break;
     }
   }
   for (bool big : {false, true}) {

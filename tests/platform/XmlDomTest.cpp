@@ -187,7 +187,8 @@ TEST(XmlDom, DetachedNodesAreFreedWithTheDocument) {
 }
 
 TEST(XmlDom, DeclarationIsKeptAsFirstChildAndWrittenForUtf8) {
-  auto doc = Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?><?xml-stylesheet type='text/xsl' href='quiz.xslt'?><Quiz/>");
+  auto doc =
+      Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?><?xml-stylesheet type='text/xsl' href='quiz.xslt'?><Quiz/>");
   NodeList kids = doc->ChildNodes();
   ASSERT_EQ(kids.Length(), 3);
   EXPECT_EQ(kids.Item(0).NodeName(), "xml");
@@ -224,17 +225,24 @@ TEST(XmlDom, CharactersXmlCannotHoldAreStoredAsReplacementCharacters) {
     std::string stored;
     std::size_t replaced;
   } cases[] = {
-      {"U+FFFF", "a\xEF\xBF\xBF" "b", "a" + fffd + "b", 1},
+      {"U+FFFF",
+       "a\xEF\xBF\xBF"
+       "b",
+       "a" + fffd + "b", 1},
       {"U+FFFE", "\xEF\xBF\xBE", fffd, 1},
       {"NUL", std::string("a\0b", 3), "a" + fffd + "b", 1},
       {"C0 controls", "\x01x\x1F\x0B\x0C", fffd + "x" + fffd + fffd + fffd, 4},
       {"lone high surrogate", "\xED\xA0\x80", fffd, 1},
       {"lone low surrogate", "z\xED\xBF\xBF", "z" + fffd, 1},
       {"cut sequence", "\xC3", fffd, 1},
-      {"stray continuation", "\x80" "a", fffd + "a", 1},
+      {"stray continuation",
+       "\x80"
+       "a",
+       fffd + "a", 1},
       {"overlong", "\xC0\xAF", fffd + fffd, 2},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", fffd, 1},
-      {"allowed", "\t\n\r \xC3\xA9\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80", "\t\n\r \xC3\xA9\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80", 0},
+      {"allowed", "\t\n\r \xC3\xA9\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80",
+       "\t\n\r \xC3\xA9\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

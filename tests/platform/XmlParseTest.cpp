@@ -34,7 +34,8 @@ TEST(XmlParse, RefusesHostileAndBrokenInput) {
        "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">]><lolz>&lol3;</lolz>",
        XML_E_DTD_REFUSED},
       {"external entity", "<!DOCTYPE q [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><q>&x;</q>", XML_E_DTD_REFUSED},
-      {"parameter entity", "<!DOCTYPE q [<!ENTITY % p SYSTEM \"http://example.invalid/\"> %p;]><q/>", XML_E_DTD_REFUSED},
+      {"parameter entity", "<!DOCTYPE q [<!ENTITY % p SYSTEM \"http://example.invalid/\"> %p;]><q/>",
+       XML_E_DTD_REFUSED},
       {"undeclared entity", "<q>&x;</q>", XML_E_PARSE},
       {"truncated", "<Quiz><QuestionList><Question>", XML_E_PARSE},
       {"not xml", "this is not xml", XML_E_PARSE},
@@ -70,7 +71,8 @@ TEST(XmlParse, DoctypeReasonIsClear) {
 }
 
 TEST(XmlParse, ReadsUtf16WithByteOrderMarkAndUtf8) {
-  const std::string body = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Quiz Version=\"6.0\"><QuizName>x</QuizName></Quiz>";
+  const std::string body =
+      "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Quiz Version=\"6.0\"><QuizName>x</QuizName></Quiz>";
   struct Case {
     const char* what;
     std::string bytes;

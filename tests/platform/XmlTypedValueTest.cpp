@@ -73,8 +73,17 @@ TEST(XmlTypedValue, DataTypeDeclaredOnAnAncestorIsFound) {
 }
 
 TEST(XmlTypedValue, FloatsRoundTripInTheShortestForm) {
-  const double values[] = {0.0, 1.0, -2.5, 0.1, 1.0 / 3.0, 1e20, 123456789.125, 5e-324,
-                           std::numeric_limits<double>::max(), -std::numeric_limits<double>::min(), 1.5e-7};
+  const double values[] = {0.0,
+                           1.0,
+                           -2.5,
+                           0.1,
+                           1.0 / 3.0,
+                           1e20,
+                           123456789.125,
+                           5e-324,
+                           std::numeric_limits<double>::max(),
+                           -std::numeric_limits<double>::min(),
+                           1.5e-7};
   for (double v : values) {
     auto doc = Document::Create();
     Node e = Element(*doc, "CorrectAnswerValue");

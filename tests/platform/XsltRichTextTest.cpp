@@ -27,10 +27,14 @@ std::string FontTag(const std::string& style, const std::string& color = "#00000
 std::string XmlEscape(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else out += c;
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else
+      out += c;
   }
   return out;
 }
@@ -40,7 +44,8 @@ std::string Difference(const std::string& a, const std::string& b) {
   std::size_t at = 0;
   while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
   const std::size_t from = at < 60 ? 0 : at - 60;
-  return "at byte " + std::to_string(at) + "\n native:    " + a.substr(from, 160) + "\n templates: " + b.substr(from, 160);
+  return "at byte " + std::to_string(at) + "\n native:    " + a.substr(from, 160) +
+         "\n templates: " + b.substr(from, 160);
 }
 
 class PageFunctionsTest : public ::testing::Test {
@@ -164,42 +169,72 @@ TEST_F(PageFunctionsTest, OddAndHostileFragmentsAreRebuiltTheSameEitherWay) {
 
   const std::vector<std::string> fragments = {
       // no fragment: plain text, references, bare "&", markup
-      "", "Hello", "a & b", "caf&#233; &amp; cr&#232;me &lt;x&gt; &quot;q&quot; &apos;a&apos; &amp &lt & &#",
-      "x > y & z", "<script>alert(1)</script>Hello", "Z\xC3\xBCrich \xE2\x80\x94 \xE2\x82\xAC",
+      "",
+      "Hello",
+      "a & b",
+      "caf&#233; &amp; cr&#232;me &lt;x&gt; &quot;q&quot; &apos;a&apos; &amp &lt & &#",
+      "x > y & z",
+      "<script>alert(1)</script>Hello",
+      "Z\xC3\xBCrich \xE2\x80\x94 \xE2\x82\xAC",
       // unknown, odd and unclosed tags
-      P + "Ms. Dupont", Tag("<img src=x onerror=alert(1)>") + "Hi", Tag("<script>") + "alert(1)",
-      Tag("<span style=\"x\">") + "t" + Tag("</span>"), Tag("<b>") + "never closed " + S + "<div ALIGN =\"center\">" + E + "&#233;t&#xe9; & co",
+      P + "Ms. Dupont",
+      Tag("<img src=x onerror=alert(1)>") + "Hi",
+      Tag("<script>") + "alert(1)",
+      Tag("<span style=\"x\">") + "t" + Tag("</span>"),
+      Tag("<b>") + "never closed " + S + "<div ALIGN =\"center\">" + E + "&#233;t&#xe9; & co",
       Tag("  <b>\n ") + "spaced" + Tag("< b >") + "odd" + Tag("<B>") + "upper" + Tag("</b >") + "end",
-      "text" + E + "more", S + "<b>bold", S + S + E + E + "x" + S + E, Tag("</font>") + Tag("</b>") + "closers",
+      "text" + E + "more",
+      S + "<b>bold",
+      S + S + E + E + "x" + S + E,
+      Tag("</font>") + Tag("</b>") + "closers",
       // fonts: faces, colours, sizes
       FontTag("font-size: 10pt; font-family:Times \\\"New\\\" 'Roman';") + "quotes",
       FontTag("font-family: \"'><script>alert(1)</script>;") + "script face",
       FontTag("font-family:a(b)c{d}[e]:f,g!h@i*j=k%l#m\\n/o;") + "unsafe",
-      FontTag("font-family:  Comic \t Sans\nMS ;") + "spaces", FontTag("font-family:" + longFace + ";") + "long",
-      FontTag("font-family:" + longFace.substr(1) + ";") + "64", FontTag("font-family:" + accents64 + ";") + "64 accents",
-      FontTag("font-family:" + accents65 + ";") + "65 accents", FontTag("font-family:Tahoma") + "no semicolon",
-      FontTag("font-size: 12pt;", "#12345") + "short", FontTag("font-size: 12pt;", "#GGGGGG") + "not hex",
-      FontTag("font-size: 12pt;", "#12345678") + "long", FontTag("font-size: 12pt;", "red") + "named",
-      FontTag("font-size: 12pt;", "# 123456") + "space", FontTag("font-size: 12pt;", "#abcDEF") + "mixed",
+      FontTag("font-family:  Comic \t Sans\nMS ;") + "spaces",
+      FontTag("font-family:" + longFace + ";") + "long",
+      FontTag("font-family:" + longFace.substr(1) + ";") + "64",
+      FontTag("font-family:" + accents64 + ";") + "64 accents",
+      FontTag("font-family:" + accents65 + ";") + "65 accents",
+      FontTag("font-family:Tahoma") + "no semicolon",
+      FontTag("font-size: 12pt;", "#12345") + "short",
+      FontTag("font-size: 12pt;", "#GGGGGG") + "not hex",
+      FontTag("font-size: 12pt;", "#12345678") + "long",
+      FontTag("font-size: 12pt;", "red") + "named",
+      FontTag("font-size: 12pt;", "# 123456") + "space",
+      FontTag("font-size: 12pt;", "#abcDEF") + "mixed",
       FontTag("font-size: 12pt;", "#\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9") + "accents",
       Tag("<font color=\"#ff0000\" onmouseover=\"alert(1)\" style=\"color: #00ff00\">") + "two colours",
-      FontTag("font-size: 1234pt;") + "4 digits", FontTag("font-size: 12.5pt;") + "point",
-      FontTag("font-size:  8 pt;") + "spaced", FontTag("font-size: -3pt;") + "minus", FontTag("font-size: 010pt;") + "010",
-      FontTag("font-size: 12px; font-family:Optima;") + "px", Tag("<font>") + "bare" + Tag("<fontface>") + "fontface",
-      FontTag("font-size: 12pt; font-family:Tahoma;") + "page font", everySize,
+      FontTag("font-size: 1234pt;") + "4 digits",
+      FontTag("font-size: 12.5pt;") + "point",
+      FontTag("font-size:  8 pt;") + "spaced",
+      FontTag("font-size: -3pt;") + "minus",
+      FontTag("font-size: 010pt;") + "010",
+      FontTag("font-size: 12px; font-family:Optima;") + "px",
+      Tag("<font>") + "bare" + Tag("<fontface>") + "fontface",
+      FontTag("font-size: 12pt; font-family:Tahoma;") + "page font",
+      everySize,
       // text holding "<", references and bare "&" inside fragments
-      P + "a < b" + Tag("<b>") + "c > d", P + "&#8212; &#x2014; &amp; &lt;b&gt; &quot;", P + "Tom & Jerry && &apos;",
-      P + "a\tb\nc", P + "   ",
+      P + "a < b" + Tag("<b>") + "c > d",
+      P + "&#8212; &#x2014; &amp; &lt;b&gt; &quot;",
+      P + "Tom & Jerry && &apos;",
+      P + "a\tb\nc",
+      P + "   ",
       // paragraphs, alignment, bullets and breaks
       S + "<div align=\"right\">" + E + "r" + S + "<DIV ALIGN=\"CENTER\">" + E + "c",
-      "<!--rtf_declare_start--><div align=\"right\"><!--RTF_END-->lower", "lead" + P + "para",
-      P + Tag("<li>") + P + "after an empty bullet", P + Tag("<li>") + "item" + Tag("<br>") + Tag("<li>") + "item 2",
-      P + Tag("<br>") + Tag("<br>"), P + "a" + Tag("<br>") + "b" + Tag("<br>") + Tag("<br>") + "c" + Tag("<br>"),
-      S + "<div ALIGN =\"center\"", P + P + P,
+      "<!--rtf_declare_start--><div align=\"right\"><!--RTF_END-->lower",
+      "lead" + P + "para",
+      P + Tag("<li>") + P + "after an empty bullet",
+      P + Tag("<li>") + "item" + Tag("<br>") + Tag("<li>") + "item 2",
+      P + Tag("<br>") + Tag("<br>"),
+      P + "a" + Tag("<br>") + "b" + Tag("<br>") + Tag("<br>") + "c" + Tag("<br>"),
+      S + "<div ALIGN =\"center\"",
+      P + P + P,
       // formatting in force across tags and paragraphs
-      P + FontTag("font-size: 14pt; font-family:Arial;", "#ff0000") + "red" + P + "still red" + Tag("</font>") + "plain",
-      P + Tag("<sup>") + "2" + Tag("</sup></sub>") + " " + Tag("<sub>") + "i" + Tag("</sub>") + Tag("<sup>") + Tag("<sub>") +
-          "both" + Tag("</sup>") + "none",
+      P + FontTag("font-size: 14pt; font-family:Arial;", "#ff0000") + "red" + P + "still red" + Tag("</font>") +
+          "plain",
+      P + Tag("<sup>") + "2" + Tag("</sup></sub>") + " " + Tag("<sub>") + "i" + Tag("</sub>") + Tag("<sup>") +
+          Tag("<sub>") + "both" + Tag("</sup>") + "none",
       P + FontTag("font-size: 8pt; font-family:Courier New;", "#0000ff") + Tag("<b>") + Tag("<i>") + Tag("<u>") +
           Tag("<sup>") + "all" + Tag("</b>") + "but bold" + Tag("</i>") + Tag("</u>") + Tag("</sup>") + "font only",
   };

@@ -23,7 +23,8 @@ std::unique_ptr<xml::Document> Parse(std::string_view text) {
   return doc;
 }
 
-std::string Sheet(const std::string& body, const std::string& output = R"(<xsl:output method="text" encoding="UTF-8"/>)") {
+std::string Sheet(const std::string& body,
+                  const std::string& output = R"(<xsl:output method="text" encoding="UTF-8"/>)") {
   return R"(<?xml version="1.0" encoding="UTF-8"?>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:exsl="http://exslt.org/common" extension-element-prefixes="exsl">)" +
@@ -99,12 +100,11 @@ TEST_F(XsltTest, TheDocumentsOwnStylesheetInstructionIsNotFollowed) {
 
 TEST_F(XsltTest, StylesheetsComeOnlyFromTheProgramFolder) {
   Put(m_outside / "outside.xslt", Sheet(R"(<xsl:template match="/">outside</xsl:template>)"));
-  Put(m_program / "includes-outside.xslt",
-      Sheet(R"(<xsl:include href="../outside/outside.xslt"/>)"));
+  Put(m_program / "includes-outside.xslt", Sheet(R"(<xsl:include href="../outside/outside.xslt"/>)"));
   fs::create_symlink(m_outside / "outside.xslt", m_program / "link.xslt");
   Put(m_program / "broken.xslt", "<xsl:stylesheet");
-  for (const char* name : {"missing.xslt", "../outside/outside.xslt", "link.xslt", "includes-outside.xslt",
-                           "broken.xslt"}) {
+  for (const char* name :
+       {"missing.xslt", "../outside/outside.xslt", "link.xslt", "includes-outside.xslt", "broken.xslt"}) {
     TransformResult r = Run("<Quiz/>", name);
     EXPECT_FALSE(r.ok) << name;
     EXPECT_EQ(r.failure, TransformResult::Failure::Stylesheet) << name;
@@ -125,7 +125,8 @@ TEST_F(XsltTest, IncludesInsideTheProgramFolderWork) {
 TEST_F(XsltTest, TransformErrorsFailTheCallWithTheirMessages) {
   Put(m_program / "terminate.xslt", Sheet(R"(<xsl:template match="/">half a page
       <xsl:message terminate="yes">stopped here</xsl:message></xsl:template>)"));
-  Put(m_program / "badcall.xslt", Sheet(R"(<xsl:template match="/">x<xsl:call-template name="nowhere"/></xsl:template>)"));
+  Put(m_program / "badcall.xslt",
+      Sheet(R"(<xsl:template match="/">x<xsl:call-template name="nowhere"/></xsl:template>)"));
   for (const char* name : {"terminate.xslt", "badcall.xslt"}) {
     TransformResult r = Run("<Quiz/>", name);
     EXPECT_FALSE(r.ok) << name;
@@ -140,8 +141,8 @@ TEST_F(XsltTest, TransformErrorsFailTheCallWithTheirMessages) {
 TEST_F(XsltTest, DocumentReadsOnlyFromAllowedFolders) {
   Put(m_data / "data.xml", "<v>inside</v>");
   Put(m_outside / "secret.xml", "<v>secret</v>");
-  Put(m_data / "doctype.xml", "<!DOCTYPE v [<!ENTITY e SYSTEM \"" + (m_outside / "secret.xml").string() +
-                                  "\">]><v>&e;</v>");
+  Put(m_data / "doctype.xml",
+      "<!DOCTYPE v [<!ENTITY e SYSTEM \"" + (m_outside / "secret.xml").string() + "\">]><v>&e;</v>");
   Put(m_program / "read.xslt",
       Sheet(R"(<xsl:template match="/"><xsl:value-of select="document(/Quiz/@u)/v"/></xsl:template>)"));
   struct Case {
@@ -149,12 +150,9 @@ TEST_F(XsltTest, DocumentReadsOnlyFromAllowedFolders) {
     bool ok;
   };
   const Case cases[] = {
-      {(m_data / "data.xml").string(), true},
-      {"file://" + (m_data / "data.xml").string(), true},
-      {(m_outside / "secret.xml").string(), false},
-      {(m_data / ".." / "outside" / "secret.xml").string(), false},
-      {(m_data / "doctype.xml").string(), false},
-      {"http://127.0.0.1:9/data.xml", false},
+      {(m_data / "data.xml").string(), true},       {"file://" + (m_data / "data.xml").string(), true},
+      {(m_outside / "secret.xml").string(), false}, {(m_data / ".." / "outside" / "secret.xml").string(), false},
+      {(m_data / "doctype.xml").string(), false},   {"http://127.0.0.1:9/data.xml", false},
   };
   for (const Case& c : cases) {
     TransformResult r = Run("<Quiz u=\"" + c.uri + "\"/>", "read.xslt");
@@ -168,9 +166,8 @@ TEST_F(XsltTest, DocumentReadsOnlyFromAllowedFolders) {
 
 TEST_F(XsltTest, WritingFilesIsRefused) {
   const fs::path target = m_data / "written.txt";
-  Put(m_program / "write.xslt",
-      Sheet(R"(<xsl:template match="/"><exsl:document href=")" + target.string() +
-            R"(" method="text">pwned</exsl:document>done</xsl:template>)"));
+  Put(m_program / "write.xslt", Sheet(R"(<xsl:template match="/"><exsl:document href=")" + target.string() +
+                                      R"(" method="text">pwned</exsl:document>done</xsl:template>)"));
   TransformResult r = Run("<Quiz/>", "write.xslt");
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.failure, TransformResult::Failure::Transform);
@@ -182,7 +179,9 @@ TEST_F(XsltTest, StylesheetsAreCachedUntilAFileOfThemChanges) {
   const fs::path sheet = m_program / "v.xslt";
   const fs::path common = m_program / "common.xslt";
   Put(common, Sheet(R"(<xsl:template name="word">one</xsl:template>)"));
-  Put(sheet, Sheet(R"(<xsl:include href="common.xslt"/><xsl:template match="/"><xsl:call-template name="word"/></xsl:template>)"));
+  Put(sheet,
+      Sheet(
+          R"(<xsl:include href="common.xslt"/><xsl:template match="/"><xsl:call-template name="word"/></xsl:template>)"));
   EXPECT_EQ(Run("<Quiz/>", "v.xslt").output, "one");
   EXPECT_EQ(Run("<Quiz/>", "v.xslt").output, "one");
   EXPECT_EQ(xml::xslt::StylesheetCacheSize(), 1u);
@@ -197,7 +196,8 @@ TEST_F(XsltTest, StylesheetsAreCachedUntilAFileOfThemChanges) {
 }
 
 TEST_F(XsltTest, ConcurrentTransformsShareOneStylesheet) {
-  Put(m_program / "count.xslt", Sheet(R"~(<xsl:template match="/"><xsl:value-of select="count(//i)"/></xsl:template>)~"));
+  Put(m_program / "count.xslt",
+      Sheet(R"~(<xsl:template match="/"><xsl:value-of select="count(//i)"/></xsl:template>)~"));
   std::vector<std::string> outputs(8);
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < outputs.size(); ++t) {

@@ -20,7 +20,6 @@
 
 namespace {
 
-
 std::string Rtf(const std::string& text) { return WrapInDefaultHeader(text); }
 
 // Left item k is "left k" when bit k-1 of leftMask is set, match k "right k" when bit k-1 of rightMask is.
@@ -112,9 +111,15 @@ TEST(Matching, BlankAndComplete) {
     int left, right;
     bool blank, complete;
   } cases[] = {
-      {"", 0, 0, true, false},           {"", 0, 0b00100, false, false},      {"Q", 0b00011, 0, false, false},
-      {"Q", 0b00011, 0b00011, false, true}, {"Q", 0b00101, 0b00101, false, true}, {"Q", 0b00111, 0b00101, false, false},
-      {"Q", 0b00011, 0b00111, false, false}, {"Q", 0b00001, 0b00001, false, false}, {"", 0b00011, 0b00011, false, false},
+      {"", 0, 0, true, false},
+      {"", 0, 0b00100, false, false},
+      {"Q", 0b00011, 0, false, false},
+      {"Q", 0b00011, 0b00011, false, true},
+      {"Q", 0b00101, 0b00101, false, true},
+      {"Q", 0b00111, 0b00101, false, false},
+      {"Q", 0b00011, 0b00111, false, false},
+      {"Q", 0b00001, 0b00001, false, false},
+      {"", 0b00011, 0b00011, false, false},
   };
   for (const Case& c : cases) {
     const CQuestionMatching q = Make(c.text, c.left, c.right);
@@ -162,9 +167,9 @@ TEST(Matching, SaveWritesCompletePairsNumberedByTheirPlace) {
     std::vector<std::string> answers;
   } cases[] = {
       {0b00011, 0, {}},
-      {0b00111, 0b00101,
-       {"AnswerA:left 1:1:1", "AnswerA:left 3:3:3", "AnswerB:right 1:1:1", "AnswerB:right 3:3:3"}},
-      {0b11111, 0b11111,
+      {0b00111, 0b00101, {"AnswerA:left 1:1:1", "AnswerA:left 3:3:3", "AnswerB:right 1:1:1", "AnswerB:right 3:3:3"}},
+      {0b11111,
+       0b11111,
        {"AnswerA:left 1:1:1", "AnswerA:left 2:2:2", "AnswerA:left 3:3:3", "AnswerA:left 4:4:4", "AnswerA:left 5:5:5",
         "AnswerB:right 1:1:1", "AnswerB:right 2:2:2", "AnswerB:right 3:3:3", "AnswerB:right 4:4:4",
         "AnswerB:right 5:5:5"}},
@@ -317,15 +322,15 @@ TEST(Matching, DisassembleEdgeCases) {
     std::string body;
     std::vector<std::string> left, right;
   } cases[] = {
-      {"TwoPairsMatchesAsPlainText", "\\pard <A>France <M>\\b Paris\\b0 <A>Italy <M>Rome\\par}",
+      {"TwoPairsMatchesAsPlainText",
+       "\\pard <A>France <M>\\b Paris\\b0 <A>Italy <M>Rome\\par}",
        {kHeader + " France}", kHeader + "\\f0 Italy}"},
        {def + " Paris}", def + " Rome}"}},
       // A missing match tag: the second "<A>" is the first match, which runs to the end.
-      {"MissingMatchTag", "\\pard <A>one <A>two <M>three\\par}",
-       {kHeader + " one}"},
-       {def + " two <M>three}"}},
+      {"MissingMatchTag", "\\pard <A>one <A>two <M>three\\par}", {kHeader + " one}"}, {def + " two <M>three}"}},
       {"AdjacentTags", "\\pard <A><M>x\\par}", {kHeader + " }"}, {def + " x}"}},
-      {"FontTagsBetweenPairs", "\\pard\\f1\\fs20 <A>a <M>b\\f2\\fs30 <A>c <M>d\\par}",
+      {"FontTagsBetweenPairs",
+       "\\pard\\f1\\fs20 <A>a <M>b\\f2\\fs30 <A>c <M>d\\par}",
        {kHeader + "\\f1\\fs20 a}", kHeader + "\\f2\\fs30 c}"},
        {def + " b}", def + " d}"}},
   };

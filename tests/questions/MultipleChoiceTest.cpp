@@ -193,13 +193,14 @@ TEST(MultipleChoiceStatic, SavesFiveAnswersWithTheCorrectOneMarked) {
 
 TEST(MultipleChoiceStatic, LoadMatchesAnswersByDisplayOrder) {
   auto doc = xml::Document::Create();
-  ASSERT_TRUE(doc->LoadXML("<QuestionList><Question Type='MultipleChoiceStatic'><Text>T</Text>"
-                           "<ImagePath>/tmp/p.png</ImagePath><MultipleChoiceStatic><Number>1</Number>"
-                           "<Answer DisplayOrder='3'>three</Answer><Answer DisplayOrder='1' CorrectAnswer='1'>one</Answer>"
-                           "<Answer DisplayOrder='2'>two</Answer><Answer DisplayOrder='4' CorrectAnswer='x'>four</Answer>"
-                           "<Answer DisplayOrder='5'>five</Answer><Answer DisplayOrder='6'>six</Answer>"
-                           "</MultipleChoiceStatic></Question></QuestionList>")
-                  .ok);
+  ASSERT_TRUE(
+      doc->LoadXML("<QuestionList><Question Type='MultipleChoiceStatic'><Text>T</Text>"
+                   "<ImagePath>/tmp/p.png</ImagePath><MultipleChoiceStatic><Number>1</Number>"
+                   "<Answer DisplayOrder='3'>three</Answer><Answer DisplayOrder='1' CorrectAnswer='1'>one</Answer>"
+                   "<Answer DisplayOrder='2'>two</Answer><Answer DisplayOrder='4' CorrectAnswer='x'>four</Answer>"
+                   "<Answer DisplayOrder='5'>five</Answer><Answer DisplayOrder='6'>six</Answer>"
+                   "</MultipleChoiceStatic></Question></QuestionList>")
+          .ok);
   CQuestionMultipleChoiceStatic q;
   ASSERT_TRUE(q.GetAnswers(doc.get(), 0));
   CQuestionMultipleChoiceStatic expected("T", "one", "two", "three", "four", "five", 4);  // the later one wins
@@ -292,8 +293,9 @@ TEST(MultipleChoiceStatic, DisassembleOfPlainTextWritesRtfText) {
 }
 
 TEST(MultipleChoiceStatic, DisassembleCarriesTheFontInForce) {
-  const std::string header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}"
-                             "{\\f1\\fswiss\\fcharset0 Arial;}}\\viewkind4\\uc1";
+  const std::string header =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}"
+      "{\\f1\\fswiss\\fcharset0 Arial;}}\\viewkind4\\uc1";
   CIFSRTFXMLConverter converter(header + "\\pard\\f1\\fs24 <Q>Q\\par <MULTI>\\par <A>one\\par <C>\\b two\\b0\\par}");
   converter.Parse();
   auto q = CQuestionMultipleChoiceStatic::Disassemble(header, Rtf("Q"), &converter);
@@ -310,7 +312,8 @@ TEST(MultipleChoiceStatic, GetIFSAnsTagsEveryFilledAnswerAfterItsPard) {
   CQuestionMultipleChoiceStatic q;
   q.SetAnswer(1, Rtf("one"));
   // No "\pard" at all, and plain text: the tag still lands in the body, never inside "{\rtf1".
-  q.SetAnswer(3, "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}\\f0\\fs17 three}");
+  q.SetAnswer(
+      3, "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}\\f0\\fs17 three}");
   q.SetAnswer(4, "four & more");
   q.SetCorrectAnswer(3);
   const std::string rtf = q.GetIFSAns();
@@ -457,11 +460,13 @@ TEST(MultipleChoiceRandom, LoadReadsOtherFormsByPosition) {
     const char* answers;
     std::vector<std::string> expected;
   } cases[] = {
-      {"exam form, shuffled", "<Answer DisplayOrder='3' CorrectAnswer='3'>right</Answer><Answer DisplayOrder='1'>b</Answer>"
-                              "<Answer DisplayOrder='2'>c</Answer>",
+      {"exam form, shuffled",
+       "<Answer DisplayOrder='3' CorrectAnswer='3'>right</Answer><Answer DisplayOrder='1'>b</Answer>"
+       "<Answer DisplayOrder='2'>c</Answer>",
        {"right", "b", "c", "", ""}},
       {"no attributes", "<Answer>right</Answer><Answer>b</Answer>", {"right", "b", "", "", ""}},
-      {"slot numbers", "<Answer DisplayOrder='1' CorrectAnswer='1'>right</Answer><Answer DisplayOrder='4'>d</Answer>",
+      {"slot numbers",
+       "<Answer DisplayOrder='1' CorrectAnswer='1'>right</Answer><Answer DisplayOrder='4'>d</Answer>",
        {"right", "", "", "d", ""}},
   };
   for (const Case& c : cases) {
@@ -474,7 +479,9 @@ TEST(MultipleChoiceRandom, LoadReadsOtherFormsByPosition) {
     for (int k = 1; k <= 5; ++k) EXPECT_EQ(q.GetAnswer(k), c.expected[static_cast<std::size_t>(k - 1)]) << c.name << k;
   }
   auto doc = xml::Document::Create();
-  ASSERT_TRUE(doc->LoadXML("<Question><Text>T</Text><MultipleChoiceStatic><Number>1</Number></MultipleChoiceStatic></Question>").ok);
+  ASSERT_TRUE(
+      doc->LoadXML("<Question><Text>T</Text><MultipleChoiceStatic><Number>1</Number></MultipleChoiceStatic></Question>")
+          .ok);
   CQuestionMultipleChoiceRandom q;
   EXPECT_FALSE(q.LoadQuestionDataFrom(doc->DocumentElement()));
 }

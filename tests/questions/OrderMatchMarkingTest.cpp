@@ -20,7 +20,6 @@
 
 namespace {
 
-
 // A quiz document: QuestionList with empty Question elements.
 struct Quiz {
   std::unique_ptr<xml::Document> doc = xml::Document::Create();
@@ -97,10 +96,10 @@ TEST(OrderingMark, ScoresItemsByTheirDisplayedPlace) {
       {"Q2A=3&Q2B=1&Q2C=2", 1, 4.0f, "123"},
       {"Q2A=3&Q2B=2&Q2C=1", 0, 2.0f, "213"},  // only the item shown first is right
       {"Q2A=3&Q2B=2&Q2C=1", 1, 0.0f, "213"},
-      {"Q2A=3", 0, 2.0f, "--3"},                      // missing entries count nothing
-      {"Q2A=&Q2B=1", 0, 2.0f, "1--"},                  // an empty value is skipped
+      {"Q2A=3", 0, 2.0f, "--3"},                     // missing entries count nothing
+      {"Q2A=&Q2B=1", 0, 2.0f, "1--"},                // an empty value is skipped
       {"Q1A=3&Q2D=1&Q2A=3&Q22B=1", 0, 2.0f, "--3"},  // other questions and an extra item
-      {"Q2A=03", 0, 0.0f, "--03"},                    // CorrectOrder is compared as text
+      {"Q2A=03", 0, 0.0f, "--03"},                   // CorrectOrder is compared as text
   };
   for (const Case& c : cases) {
     auto doc = Parse(OrderingExam(Marking(c.markAll, 4, "2")));
@@ -238,11 +237,11 @@ TEST(OrderingStudentAnswer, EntriesAgainstTheSavedElement) {
   struct Case {
     std::string entry;
     bool result;
-    float score;        // running score after the entry (CorrectAnswerValue 2)
-    float count;        // correct count after the entry
-    std::string orders; // StudentOrder of Answers 1..3
-    int correctPart;    // statistics part counted correct, or -1
-    int incorrectPart;  // statistics part counted incorrect, or -1
+    float score;         // running score after the entry (CorrectAnswerValue 2)
+    float count;         // correct count after the entry
+    std::string orders;  // StudentOrder of Answers 1..3
+    int correctPart;     // statistics part counted correct, or -1
+    int incorrectPart;   // statistics part counted incorrect, or -1
   } cases[] = {
       {"Q2B=2", true, 2.0f, 1, "-2-", 2, -1},
       {"q2b=2", true, 2.0f, 1, "-2-", 2, -1},

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 std::string Rtf(const std::string& text) { return WrapInDefaultHeader(text); }
 
 // Items k (1-based) whose bit k-1 is set hold "item k".
@@ -113,9 +112,9 @@ TEST(Ordering, BlankAndComplete) {
     bool blank;
     bool complete;
   } cases[] = {
-      {"", 0, false, true, false},         {"", 0, true, false, false},     {"", 0b00100, false, false, false},
-      {"Q", 0b10010, false, false, true},  {"Q", 0b00100, false, false, false}, {"", 0b00011, false, false, false},
-      {"Q", 0b11111, true, false, true},   {"Q", 0, false, false, false},
+      {"", 0, false, true, false},        {"", 0, true, false, false},         {"", 0b00100, false, false, false},
+      {"Q", 0b10010, false, false, true}, {"Q", 0b00100, false, false, false}, {"", 0b00011, false, false, false},
+      {"Q", 0b11111, true, false, true},  {"Q", 0, false, false, false},
   };
   for (const Case& c : cases) {
     CQuestionOrdering q = Make(c.text, c.mask);
@@ -195,9 +194,8 @@ TEST(Ordering, SaveWritesNumberTypedMarkingValuesAndNumberedAnswers) {
   ASSERT_TRUE(q.SaveQuestionDataTo(node, 12, false));
   EXPECT_EQ(node.GetAttribute("Type"), "Ordering");
   xml::Node type = node.LastChild();
-  EXPECT_EQ(ChildNames(type),
-            (std::vector<std::string>{"Number", "MarkAll", "EntireQuestionValue", "CorrectAnswerValue", "Answer",
-                                      "Answer", "Answer"}));
+  EXPECT_EQ(ChildNames(type), (std::vector<std::string>{"Number", "MarkAll", "EntireQuestionValue",
+                                                        "CorrectAnswerValue", "Answer", "Answer", "Answer"}));
   EXPECT_EQ(type.ChildNodes().Item(0).Text(), "12");
   EXPECT_EQ(type.ChildNodes().Item(1).NodeTypedValue(), xml::TypedValue(std::int32_t{1}));
   EXPECT_EQ(type.ChildNodes().Item(2).NodeTypedValue(), xml::TypedValue(std::int32_t{3}));
@@ -238,11 +236,12 @@ TEST(Ordering, SaveLeavesAnElementThatHoldsTextAlone) {
 TEST(Ordering, LoadPlacesAnswersByCorrectOrderAndReadsUntypedNumbers) {
   std::unique_ptr<xml::Document> doc;
   // Answers out of document order; a gap (1, 3); untyped marking values as plain decimal text.
-  xml::Node node = Parse(doc, OrderingElement("<MarkAll>0</MarkAll>", "<EntireQuestionValue>2</EntireQuestionValue>",
-                                              "<CorrectAnswerValue>1.5</CorrectAnswerValue>",
-                                              "<Answer DisplayOrder=\"3\" CorrectOrder=\"3\">third</Answer>" +
-                                                  std::string("<Answer DisplayOrder=\"1\" CorrectOrder=\"1\">first</Answer>") +
-                                                  "<Answer CorrectOrder=\"6\">ignored</Answer>"));
+  xml::Node node =
+      Parse(doc, OrderingElement("<MarkAll>0</MarkAll>", "<EntireQuestionValue>2</EntireQuestionValue>",
+                                 "<CorrectAnswerValue>1.5</CorrectAnswerValue>",
+                                 "<Answer DisplayOrder=\"3\" CorrectOrder=\"3\">third</Answer>" +
+                                     std::string("<Answer DisplayOrder=\"1\" CorrectOrder=\"1\">first</Answer>") +
+                                     "<Answer CorrectOrder=\"6\">ignored</Answer>"));
   CQuestionOrdering q;
   ASSERT_TRUE(q.LoadQuestionDataFrom(node));
   EXPECT_EQ(q.GetText(), "T");
@@ -315,7 +314,8 @@ TEST(Ordering, LoadFailsWithoutItsTypeElement) {
   TraceCapture traces;
   std::unique_ptr<xml::Document> doc;
   CQuestionOrdering q;
-  EXPECT_FALSE(q.LoadQuestionDataFrom(Parse(doc, "<Question><Text>T</Text><Essay><Number>1</Number></Essay></Question>")));
+  EXPECT_FALSE(
+      q.LoadQuestionDataFrom(Parse(doc, "<Question><Text>T</Text><Essay><Number>1</Number></Essay></Question>")));
   EXPECT_TRUE(traces.Contains(TRACE_ERROR, "Index of Answer Node is -1"));
   EXPECT_FALSE(q.LoadQuestionDataFrom(Parse(doc, "<Question/>")));
   EXPECT_FALSE(q.LoadQuestionDataFrom(xml::Node()));
@@ -392,12 +392,14 @@ TEST(Ordering, DisassembleEdgeCases) {
     std::string text;
     std::vector<std::string> items;
   } cases[] = {
-      {"SixTagsMakeFiveItems", header + "\\pard <A>a <A>b <A>c <A>d <A>e <A>f\\par}",
-       {header + " a}", header + "\\f0 b}", header + "\\f0 c}", header + "\\f0 d}",
-        header + "\\f0 e <A>f\\par}"}},
-      {"AdjacentTagsGiveAnEmptyItem", header + "\\pard <A><A>b\\par}",
+      {"SixTagsMakeFiveItems",
+       header + "\\pard <A>a <A>b <A>c <A>d <A>e <A>f\\par}",
+       {header + " a}", header + "\\f0 b}", header + "\\f0 c}", header + "\\f0 d}", header + "\\f0 e <A>f\\par}"}},
+      {"AdjacentTagsGiveAnEmptyItem",
+       header + "\\pard <A><A>b\\par}",
        {header + " }", header + "\\f0 b\\par}", "", "", ""}},
-      {"NoSpaceBeforeABackslash", header + "\\pard\\f1\\fs24 <A>\\b bold\\b0 <A>x\\par}",
+      {"NoSpaceBeforeABackslash",
+       header + "\\pard\\f1\\fs24 <A>\\b bold\\b0 <A>x\\par}",
        {header + "\\f1\\fs24\\b bold\\b0}", header + "\\f1\\fs24 x\\par}", "", "", ""}},
       {"NoTags", header + "\\pard nothing here\\par}", {"", "", "", "", ""}},
   };

@@ -130,8 +130,9 @@ TEST(QuestionAndAnswer, LoadCases) {
       {"auto with image",
        "<Question><Text>T</Text><ImagePath>/tmp/i.png</ImagePath><Mark>Yes</Mark>" + answers + "</Question>", true, 1,
        "a", "/tmp/i.png"},
-      {"five children", "<Question><Text>T</Text><ImagePath>p</ImagePath><X/><Mark>Yes</Mark>" + answers + "</Question>",
-       false, 0, "", ""},
+      {"five children",
+       "<Question><Text>T</Text><ImagePath>p</ImagePath><X/><Mark>Yes</Mark>" + answers + "</Question>", false, 0, "",
+       ""},
       {"too few answers",
        "<Question><Text>T</Text><Mark>Yes</Mark><QuestionAndAnswer><Number>1</Number><Answer>a</Answer>"
        "</QuestionAndAnswer></Question>",
@@ -310,7 +311,7 @@ TEST(QuestionAndAnswer, MarkAndSetStudentAnswerFoldCaseBeyondAscii) {
       {"ΣΟΦΊΑ", "Q1=%CF%83%CE%BF%CF%86%CE%AF%CE%B1", 1.0f, "σοφία"},
       {"Straße", "Q1=STRASSE", 1.0f, "strasse"},
       {"étoile", "Q1=etoile", 0.0f, "etoile"},
-      {"étoile", "Q1=%E9toile", 1.0f, "étoile"},  // a lone escape is a cp1252 character
+      {"étoile", "Q1=%E9toile", 1.0f, "étoile"},              // a lone escape is a cp1252 character
       {"étoile", "Q1=\xE9toile", 0.0f, "\xEF\xBF\xBDtoile"},  // not UTF-8: read as U+FFFD, no match
   };
   for (const Case& c : cases) {

@@ -15,8 +15,8 @@
 
 namespace {
 
-const char* const kTypeNames[] = {"MultipleChoiceRandom", "MultipleChoiceStatic", "QuestionAndAnswer",
-                                  "Ordering",             "Matching",             "Essay"};
+const char* const kTypeNames[] = {
+    "MultipleChoiceRandom", "MultipleChoiceStatic", "QuestionAndAnswer", "Ordering", "Matching", "Essay"};
 
 // Collects the traces written while it lives.
 
@@ -124,8 +124,11 @@ TEST_F(RegisteredDoubles, DisassembleDispatchesByTypeTag) {
   struct Case {
     const char* tag;
     int type;
-  } cases[] = {{"<MULTI>", MultipleChoiceStatic}, {"<QANDA>", QuestionAndAnswer}, {"<ORDER>", Ordering},
-               {"<MATCH>", Matching},             {"<ESSAY>", Essay}};
+  } cases[] = {{"<MULTI>", MultipleChoiceStatic},
+               {"<QANDA>", QuestionAndAnswer},
+               {"<ORDER>", Ordering},
+               {"<MATCH>", Matching},
+               {"<ESSAY>", Essay}};
   auto* converter = reinterpret_cast<CIFSRTFXMLConverter*>(0x10);
   for (const Case& c : cases) {
     g_LastCall = {};
@@ -404,8 +407,8 @@ TEST(QuestionHelpers, AnswerEntryValidityAndValue) {
     const char* entry;
     bool valid;
     const char* value;
-  } cases[] = {{"Q1=2", true, "2"},   {"Q1=", false, ""},     {"Q12", false, "Q12"},
-               {"", false, ""},       {"Q3=a=b", true, "a=b"}, {"=x", true, "x"}};
+  } cases[] = {{"Q1=2", true, "2"}, {"Q1=", false, ""},      {"Q12", false, "Q12"},
+               {"", false, ""},     {"Q3=a=b", true, "a=b"}, {"=x", true, "x"}};
   for (const Case& c : cases) {
     EXPECT_EQ(CQuestionBase::IsAnswerStringValid(c.entry), c.valid) << c.entry;
     EXPECT_EQ(CQuestionBase::GetAnswerEntryValue(c.entry), c.value) << c.entry;
@@ -419,8 +422,12 @@ TEST(QuestionHelpers, StudentAnswerReader) {
     bool found;
     const char* value;
   } cases[] = {
-      {"Q1=3&Q2=1&Q3=4", 1, true, "1"}, {"Q1=3&Q2=1", 1, true, "1"},  {"Q1=3", 1, false, ""},
-      {"Q1=3&Q2=1&Q3=4", 0, true, "3"}, {"Q1=3&Q2=&Q3=4", 1, true, ""}, {"Q12=5&Q2=hello+there", 1, true, "hello+there"},
+      {"Q1=3&Q2=1&Q3=4", 1, true, "1"},
+      {"Q1=3&Q2=1", 1, true, "1"},
+      {"Q1=3", 1, false, ""},
+      {"Q1=3&Q2=1&Q3=4", 0, true, "3"},
+      {"Q1=3&Q2=&Q3=4", 1, true, ""},
+      {"Q12=5&Q2=hello+there", 1, true, "hello+there"},
       {"", 0, false, ""},
   };
   for (const Case& c : cases) {

@@ -2,15 +2,15 @@
 // type: the two objects must be equal and the two elements' XML identical.
 //
 // The table is AllRows(): one RoundTripRow per question, each a name (unique, letters, digits and
-// "_" only) and a function making the question. To add a type, write a function that appends its rows (cover the patterns of filled
-// and empty answers, and use Texts() for the answer texts so that "&", "<", "\" and non-ASCII
+// "_" only) and a function making the question. To add a type, write a function that appends its rows (cover the
+// patterns of filled and empty answers, and use Texts() for the answer texts so that "&", "<", "\" and non-ASCII
 // letters are in play) and call it from AllRows(). A row whose load reports failure by design
 // sets loadFails.
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,11 +71,10 @@ void AddMultipleChoiceRows(std::vector<RoundTripRow>& rows) {
     }
   }
   // No correct answer: saved without CorrectAnswer; the load reports it.
-  rows.push_back({"Static_NoCorrect",
-                  [] {
-                    return std::make_unique<CQuestionMultipleChoiceStatic>(Rtf("Q"), Rtf("a"), Rtf("b"), "", "", "", 0);
-                  },
-                  true});
+  rows.push_back(
+      {"Static_NoCorrect",
+       [] { return std::make_unique<CQuestionMultipleChoiceStatic>(Rtf("Q"), Rtf("a"), Rtf("b"), "", "", "", 0); },
+       true});
 }
 
 void AddEssayRows(std::vector<RoundTripRow>& rows) {
@@ -123,8 +122,10 @@ struct MarkingRow {
   int entire;
   float correct;
 };
-const MarkingRow kMarkingRows[] = {
-    {"PerItem", false, 1, 1.0f}, {"AllOrNothing", true, 1, 1.0f}, {"Tenth", false, 0, 0.1f}, {"Max", true, 1000, 1000.0f}};
+const MarkingRow kMarkingRows[] = {{"PerItem", false, 1, 1.0f},
+                                   {"AllOrNothing", true, 1, 1.0f},
+                                   {"Tenth", false, 0, 0.1f},
+                                   {"Max", true, 1000, 1000.0f}};
 
 void AddOrderingRows(std::vector<RoundTripRow>& rows) {
   for (int mask = 0; mask < 32; ++mask) {

@@ -67,8 +67,8 @@ TEST_F(XMLHelperTest, GetChildNodeByNameWithAnAttribute) {
     const char* text;  // nullptr: no node
   };
   const Case cases[] = {
-      {"Answer", "DisplayOrder", "3", "three"},   // first with the value, case-sensitive name
-      {"Answer", "DisplayOrder", "", "one"},      // first that carries it; "none" has none
+      {"Answer", "DisplayOrder", "3", "three"},  // first with the value, case-sensitive name
+      {"Answer", "DisplayOrder", "", "one"},     // first that carries it; "none" has none
       {"Answer", "DisplayOrder", "2", nullptr},
       {"Answer", "displayorder", "", nullptr},
       {"answer", "DisplayOrder", "3", "lower"},
@@ -160,8 +160,13 @@ TEST_F(XMLHelperTest, GetQuestionTypeReadsTheLastElementChild) {
 }
 
 TEST_F(XMLHelperTest, TypeNamesAndCodes) {
-  const char* names[] = {"MultipleChoiceRandom", "MultipleChoiceStatic", "QuestionAndAnswer", "Ordering",
-                         "Matching",             "Essay",                "Undefined"};
+  const char* names[] = {"MultipleChoiceRandom",
+                         "MultipleChoiceStatic",
+                         "QuestionAndAnswer",
+                         "Ordering",
+                         "Matching",
+                         "Essay",
+                         "Undefined"};
   for (int type = 0; type < QUESTION_TYPE_COUNT; ++type) {
     EXPECT_EQ(XMLHelper::GetQuestionTypeName(type), names[type]);
     EXPECT_EQ(XMLHelper::GetQuestionTypeByName(names[type]), type);

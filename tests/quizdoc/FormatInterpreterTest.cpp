@@ -44,7 +44,9 @@ std::string Str(std::string_view s) {
 }
 
 // The same with 16-bit characters.
-std::string WideStr(std::string_view s) { return std::string("\xFF\xFE\xFF", 3) + static_cast<char>(s.size()) + Utf16(s); }
+std::string WideStr(std::string_view s) {
+  return std::string("\xFF\xFE\xFF", 3) + static_cast<char>(s.size()) + Utf16(s);
+}
 
 class FormatInterpreterTest : public ::testing::Test {
  protected:
@@ -68,10 +70,9 @@ TEST_F(FormatInterpreterTest, QuizAndHtmlFileNames) {
     bool quiz;
     bool html;
   } cases[] = {
-      {"/q/test.vkt", true, false}, {"/q/TEST.VKT", true, false},  {".vkt", false, false},
-      {"a.vkt.bak", true, false},   {"a.vk", false, false},        {"", false, false},
-      {"page.htm", false, true},    {"page.html", false, true},    {"page.HTM", false, false},
-      {".htm", false, false},       {"a.vkt.htm", true, true},     {"/x/.vkt", true, false},
+      {"/q/test.vkt", true, false}, {"/q/TEST.VKT", true, false}, {".vkt", false, false},    {"a.vkt.bak", true, false},
+      {"a.vk", false, false},       {"", false, false},           {"page.htm", false, true}, {"page.html", false, true},
+      {"page.HTM", false, false},   {".htm", false, false},       {"a.vkt.htm", true, true}, {"/x/.vkt", true, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatInterpreter::IsQuizFileName(c.path), c.quiz) << c.path;
@@ -150,7 +151,8 @@ TEST_F(FormatInterpreterTest, ArchiveFiles) {
 }
 
 TEST_F(FormatInterpreterTest, TruncatedAndHostileArchiveStrings) {
-  const std::string eof = "Caught Archive Exception in GetFileFormatOfQuiz() Reached end of file while reading an object.";
+  const std::string eof =
+      "Caught Archive Exception in GetFileFormatOfQuiz() Reached end of file while reading an object.";
   const std::string bad = "Caught Archive Exception in GetFileFormatOfQuiz()  Invalid file format.";
   struct Case {
     const char* what;
@@ -158,14 +160,17 @@ TEST_F(FormatInterpreterTest, TruncatedAndHostileArchiveStrings) {
     std::string trace;
   } cases[] = {
       {"empty file", "", eof},
-      {"length past the end", "\x20" "abc", eof},
+      {"length past the end",
+       "\x20"
+       "abc",
+       eof},
       {"xml without a Version string", Str("?xml") + Str("a") + Str("b"), eof},
       {"cut in the 16-bit length", "\xFF\x10", eof},
       {"2 GB 32-bit length", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7) + "abc", eof},
       {"4 GB 32-bit wide length", Str("?xml") + std::string("\xFF\xFE\xFF\xFF\xFF\xFF\xFE\xFF\xFF\xFF", 10), eof},
       {"64-bit length over 2 GB", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x00\x00\x00\x80\x00\x00\x00\x00", 15), bad},
-      {"64-bit length past the end", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x00\x10\x00\x00\x00\x00\x00\x00", 15) + "ab",
-       eof},
+      {"64-bit length past the end",
+       std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x00\x10\x00\x00\x00\x00\x00\x00", 15) + "ab", eof},
   };
   for (const Case& c : cases) {
     traces.clear();

@@ -44,7 +44,8 @@ std::string EchoSheet(const std::string& name, const std::string& encoding = "UT
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
 <xsl:output method="text" encoding=")" +
          encoding + R"("/>
-<xsl:template match="/">)" + name +
+<xsl:template match="/">)" +
+         name +
          R"(|<xsl:for-each select="/Quiz/QuestionList/Question"><xsl:value-of select="@Type"/>,</xsl:for-each>|<xsl:for-each select="//ImagePath"><xsl:value-of select="@Name"/>,</xsl:for-each>|<xsl:value-of select="/Quiz/QuizName"/>|<xsl:value-of select="/Quiz/Class"/></xsl:template>
 </xsl:stylesheet>)";
 }
@@ -78,7 +79,9 @@ class HTMLExportTest : public ::testing::Test {
   std::string m_temp;
 };
 
-std::unique_ptr<CQuestionBase> MakeEssay(const std::string& text) { return std::make_unique<CQuestionEssay>(Rtf(text)); }
+std::unique_ptr<CQuestionBase> MakeEssay(const std::string& text) {
+  return std::make_unique<CQuestionEssay>(Rtf(text));
+}
 
 }  // namespace
 
@@ -99,8 +102,8 @@ TEST_F(HTMLExportTest, EveryPageTypeGoesThroughItsStylesheet) {
     int type;
     const char* sheet;
   };
-  for (const Case& c : {Case{0, "quiz"}, Case{1, "quizstudent"}, Case{2, "quizpreview"}, Case{3, "quizpreview"},
-                        Case{7, "quiz"}}) {
+  for (const Case& c :
+       {Case{0, "quiz"}, Case{1, "quizstudent"}, Case{2, "quizpreview"}, Case{3, "quizpreview"}, Case{7, "quiz"}}) {
     ASSERT_TRUE(quiz.SaveQuizAsHTML(PagePath(), c.type)) << c.type;
     EXPECT_EQ(ReadFileBytes(PagePath()), kBOM + c.sheet + "|Essay,|||") << c.type;
   }
@@ -282,12 +285,29 @@ TEST(HTMLExportPages, EveryQuestionAnswerAndImageReachesTheRealPages) {
     const std::vector<std::string> body = XPathStrings(page.doc, "/html/body");
     ASSERT_EQ(body.size(), 1u);
     const std::string text = Squeeze(body[0]);
-    for (const char* s : {"Géographie d'été", "Grade 8 – Room 12", "Ms. Dupont", "Answer every question.",
-                          "Which city is the capital of France?", "Lyon", "Paris", "Marseille",
-                          "Which of these is a river?", "The Loire", "Mont Blanc", "Lake Geneva",
-                          "Name the river that flows through Paris", "Put these regions in order from west to east:",
-                          "Brittany", "Normandy", "Picardy", "Match each country with its capital.", "Italy", "Spain",
-                          "Rome", "Madrid", "Décrivez le climat de Zürich"})
+    for (const char* s : {"Géographie d'été",
+                          "Grade 8 – Room 12",
+                          "Ms. Dupont",
+                          "Answer every question.",
+                          "Which city is the capital of France?",
+                          "Lyon",
+                          "Paris",
+                          "Marseille",
+                          "Which of these is a river?",
+                          "The Loire",
+                          "Mont Blanc",
+                          "Lake Geneva",
+                          "Name the river that flows through Paris",
+                          "Put these regions in order from west to east:",
+                          "Brittany",
+                          "Normandy",
+                          "Picardy",
+                          "Match each country with its capital.",
+                          "Italy",
+                          "Spain",
+                          "Rome",
+                          "Madrid",
+                          "Décrivez le climat de Zürich"})
       EXPECT_NE(text.find(s), std::string::npos) << type << " lacks " << s << " in " << text;
     EXPECT_EQ(text.find("Seine"), std::string::npos) << type << " shows an accepted answer";
     EXPECT_EQ(XPathStrings(page.doc, "//b[. = 'France']").size(), 1u) << type;

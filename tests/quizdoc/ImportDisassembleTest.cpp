@@ -71,7 +71,11 @@ TEST(ImportDisassemble, EachTypeTagGivesItsQuestion) {
   };
   const Case cases[] = {
       {"<Q>What?<ESSAY>", "Essay", "What?", {}, 0},
-      {"<Q>Capital?<MULTI> <A>Milan <C>Rome <A>Naples", "MultipleChoiceStatic", "Capital?", {"Milan", "Rome", "Naples"}, 2},
+      {"<Q>Capital?<MULTI> <A>Milan <C>Rome <A>Naples",
+       "MultipleChoiceStatic",
+       "Capital?",
+       {"Milan", "Rome", "Naples"},
+       2},
       {"<Q>Order<ORDER> <A>a <A>b", "Ordering", "Order", {"a", "b"}, 0},
       // the "<" of an item does not hide the "<M>" after it
       {"<Q>Match<MATCH> <A>x < y <M>z <A>p <M>q", "Matching", "Match", {"x < y", "p", "z", "q"}, 0},
@@ -102,20 +106,31 @@ TEST(ImportDisassemble, TagCharactersReachThePageEscapedOnce) {
 }
 
 TEST(ImportDisassemble, QuestionXmlHoldsNoCharacterThatXmlCannotHold) {
-  const std::string own = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}"
-                          "\\viewkind4\\uc1\\pard\\f0\\fs17 ";
+  const std::string own =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}"
+      "\\viewkind4\\uc1\\pard\\f0\\fs17 ";
   const std::string texts[] = {
       own + "<Q>a\\u-1?b<QANDA> <A>c\\u-2?d\\par}",
-      own + "<Q>a\xEF\xBF\xBF\x01" "b<QANDA> <A>c\xEF\xBF\xBE" "d\\par}",
-      "<Q>a\xEF\xBF\xBF\x01" "b<QANDA> <A>c\xEF\xBF\xBE" "d",
+      own +
+          "<Q>a\xEF\xBF\xBF\x01"
+          "b<QANDA> <A>c\xEF\xBF\xBE"
+          "d\\par}",
+      "<Q>a\xEF\xBF\xBF\x01"
+      "b<QANDA> <A>c\xEF\xBF\xBE"
+      "d",
   };
   for (const std::string& text : texts) {
     const std::string xmlText = Disassemble(text);
     EXPECT_TRUE(rtf::IsXmlSafeText(xmlText)) << xmlText;
     QuestionSummary q;
     ASSERT_TRUE(Summarise(xmlText, q)) << xmlText;
-    EXPECT_EQ(q.text, "a\xEF\xBF\xBD" "b") << text;
-    EXPECT_EQ(q.answers, std::vector<std::string>{"c\xEF\xBF\xBD" "d"}) << text;
+    EXPECT_EQ(q.text,
+              "a\xEF\xBF\xBD"
+              "b")
+        << text;
+    EXPECT_EQ(q.answers, std::vector<std::string>{"c\xEF\xBF\xBD"
+                                                  "d"})
+        << text;
   }
 }
 

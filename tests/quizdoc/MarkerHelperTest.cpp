@@ -47,9 +47,20 @@ TEST(MarkerHelperTest, GetQuestionNumber) {
     const char* entry;
     int number;
   } cases[] = {
-      {"Q12=4", 12},     {"Q3B=2", 3},          {"Q=1", 0},          {"Q12", -1},  {"", 0},
-      {"=", 0},          {"Q", -1},             {"QB=1", 0},         {"Q7=a=b", 7}, {"X5=1", 5},
-      {"Q 8=1", 8},      {"Q-2=1", -2},         {"Q99999999999=1", INT_MAX},        {"Q-99999999999=1", INT_MIN},
+      {"Q12=4", 12},
+      {"Q3B=2", 3},
+      {"Q=1", 0},
+      {"Q12", -1},
+      {"", 0},
+      {"=", 0},
+      {"Q", -1},
+      {"QB=1", 0},
+      {"Q7=a=b", 7},
+      {"X5=1", 5},
+      {"Q 8=1", 8},
+      {"Q-2=1", -2},
+      {"Q99999999999=1", INT_MAX},
+      {"Q-99999999999=1", INT_MIN},
       {"Q4=", 4},
   };
   for (const Case& c : cases) EXPECT_EQ(MarkerHelper::GetQuestionNumber(c.entry), c.number) << c.entry;
@@ -61,7 +72,7 @@ TEST(MarkerHelperTest, IsSameQuestion) {
     const char* b;
     bool same;
   } cases[] = {
-      {"Q3A=1", "Q3B=2", true}, {"Q3A=1", "", false}, {"", "", false},       {"Q3=1", "Q4=1", false},
+      {"Q3A=1", "Q3B=2", true}, {"Q3A=1", "", false},    {"", "", false},       {"Q3=1", "Q4=1", false},
       {"Q1=1", "Q10=1", false}, {"Q2=x", "Q2E=y", true}, {"Q=1", "QA=2", true},
   };
   for (const Case& c : cases) EXPECT_EQ(MarkerHelper::IsSameQuestion(c.a, c.b), c.same) << c.a << " / " << c.b;

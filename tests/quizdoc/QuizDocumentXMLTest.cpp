@@ -16,7 +16,6 @@
 
 namespace {
 
-
 std::vector<std::string> ChildNames(xml::Node node) {
   std::vector<std::string> names;
   for (const xml::Node& child : node.ChildNodes()) names.push_back(child.NodeName());
@@ -105,7 +104,8 @@ TEST(QuizDocumentXML, CreateDisplayTagsCompletesMissingLabels) {
   // Complete labels are left alone.
   const std::string before = doc.GetXMLDOM()->Xml();
   ASSERT_TRUE(doc.CreateDisplayTags());
-  EXPECT_EQ(doc.GetXMLDOM()->Xml().size(), before.size() + std::string("<QuizInstructionsDisplay>Instructions:</QuizInstructionsDisplay>").size());
+  EXPECT_EQ(doc.GetXMLDOM()->Xml().size(),
+            before.size() + std::string("<QuizInstructionsDisplay>Instructions:</QuizInstructionsDisplay>").size());
 }
 
 TEST(QuizDocumentXML, TitleItems) {
@@ -150,8 +150,8 @@ TEST(QuizDocumentXML, NullQuestionNodeErrorIsCaughtAndTraced) {
 TEST(QuizDocumentXML, RemoveUndefinedQuestionsKeepsQuestionsWithContent) {
   CQuizDocumentXML doc;
   LoadQuiz(doc, "<QuestionList>" + QuestionXml("Undefined", "") + QuestionXml("Undefined", "x") +
-                    QuestionXml("Essay", "") + QuestionXml("Undefined", "") +
-                    "<Question Type=\"Undefined\"/>" + QuestionXml("Essay", "last") + "</QuestionList>");
+                    QuestionXml("Essay", "") + QuestionXml("Undefined", "") + "<Question Type=\"Undefined\"/>" +
+                    QuestionXml("Essay", "last") + "</QuestionList>");
   doc.RemoveUndefinedQuestions();
   ASSERT_EQ(doc.GetNumberofQuestions(), 3);
   EXPECT_EQ(doc.GetQuestionType(0), "Undefined");
@@ -161,11 +161,12 @@ TEST(QuizDocumentXML, RemoveUndefinedQuestionsKeepsQuestionsWithContent) {
 
 TEST(QuizDocumentXML, FindRemoveRenumberAndMoveQuestions) {
   CQuizDocumentXML doc;
-  LoadQuiz(doc, "<QuestionList>"
-                "<Question Type=\"Essay\"><Text>a</Text><Essay><Number>7</Number></Essay></Question>"
-                "<Question Type=\"Essay\"><Text>b</Text><Essay><Number>7</Number></Essay></Question>"
-                "<Question Type=\"Essay\"><Text>c</Text><Essay><Number>7</Number></Essay></Question>"
-                "</QuestionList>");
+  LoadQuiz(doc,
+           "<QuestionList>"
+           "<Question Type=\"Essay\"><Text>a</Text><Essay><Number>7</Number></Essay></Question>"
+           "<Question Type=\"Essay\"><Text>b</Text><Essay><Number>7</Number></Essay></Question>"
+           "<Question Type=\"Essay\"><Text>c</Text><Essay><Number>7</Number></Essay></Question>"
+           "</QuestionList>");
   doc.RemoveQuestion(3);
   doc.RemoveQuestion(-1);
   EXPECT_EQ(doc.GetNumberofQuestions(), 3);
@@ -263,7 +264,8 @@ TEST(QuizDocumentXML, TracedDocumentTextIsCapped) {
   big += std::string(60000, 'y');
   const std::string excerpt = CQuizDocumentXML::TraceExcerpt(big);
   EXPECT_LT(excerpt.size(), CQuizDocumentXML::kMaxTracedText + 64);
-  EXPECT_EQ(excerpt.substr(0, CQuizDocumentXML::kMaxTracedText - 1), big.substr(0, CQuizDocumentXML::kMaxTracedText - 1));
+  EXPECT_EQ(excerpt.substr(0, CQuizDocumentXML::kMaxTracedText - 1),
+            big.substr(0, CQuizDocumentXML::kMaxTracedText - 1));
   EXPECT_EQ(excerpt[CQuizDocumentXML::kMaxTracedText - 1], '.');  // the cut falls before the character
   EXPECT_NE(excerpt.find(std::to_string(big.size())), std::string::npos);
 }

@@ -113,9 +113,8 @@ TEST(QuizFileLoad, ReadThroughTheHandlerWithoutVersionOrAfterLeadingBlanks) {
     std::string bytes;
   } cases[] = {
       {"no version", Utf16File("<Quiz><QuestionList>" + ImageQuestion("jpg", "AAEC") + "</QuestionList></Quiz>")},
-      {"blanks before the declaration",
-       "   <?xml version=\"1.0\"?><Quiz Version=\"6.0\"><QuestionList>" + ImageQuestion("jpg", "AAEC") +
-           "</QuestionList></Quiz>"},
+      {"blanks before the declaration", "   <?xml version=\"1.0\"?><Quiz Version=\"6.0\"><QuestionList>" +
+                                            ImageQuestion("jpg", "AAEC") + "</QuestionList></Quiz>"},
       {"utf-16 blanks before the declaration",
        Utf16File(" \r\n\t<?xml version=\"1.0\" encoding=\"UTF-16\"?><Quiz Version=\"6.0\"><QuestionList>" +
                  ImageQuestion("jpg", "AAEC") + "</QuestionList></Quiz>")},
@@ -145,8 +144,9 @@ TEST(QuizFileLoad, HostileFilesAreRefusedAndWriteNothingOutsideTheTempFolder) {
     std::uint32_t result;
     const char* cause;  // part of GetFileError()
   } cases[] = {
-      {"doctype with entities", Utf16File("<!DOCTYPE Quiz [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><Quiz>&e;</Quiz>"),
-       xml::XML_E_DTD_REFUSED, "document type declaration"},
+      {"doctype with entities",
+       Utf16File("<!DOCTYPE Quiz [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><Quiz>&e;</Quiz>"), xml::XML_E_DTD_REFUSED,
+       "document type declaration"},
       {"billion laughs", laughs, xml::XML_E_DTD_REFUSED, "document type declaration"},
       {"version 4 with a doctype", "<!DOCTYPE Quiz SYSTEM \"http://example.invalid/q.dtd\"><Quiz Version=\"4.0\"/>",
        xml::XML_E_DTD_REFUSED, "document type declaration"},

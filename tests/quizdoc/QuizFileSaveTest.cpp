@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -34,7 +34,8 @@ std::string FileText(const fs::path& p) {
   EXPECT_EQ(bytes.size() % 2, 0u);
   std::u16string units;
   for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-    units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    units +=
+        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
   }
   return str::Utf16ToUtf8(units);
 }
@@ -76,7 +77,8 @@ std::string Bytes(std::size_t n) {
   return s;
 }
 
-const char* const kImageTag = "<ImageData type=\"jpg\" xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" dt:dt=\"bin.base64\">";
+const char* const kImageTag =
+    "<ImageData type=\"jpg\" xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" dt:dt=\"bin.base64\">";
 
 }  // namespace
 
@@ -85,22 +87,23 @@ TEST(QuizFileSave, FreshDocumentIsWrittenByteForByte) {
   Build(doc, "", {});
   const fs::path file = TestScratchDir() / "fresh.vkt";
   ASSERT_EQ(doc.SaveXML(file.string()), 0u) << doc.GetFileError();
-  EXPECT_EQ(FileText(file),
-            "<?xml version=\"1.0\" encoding=\"UTF-16\"?><?xml-stylesheet type='text/xsl' href='quiz.xslt'?>"
-            "<Quiz Version=\"6.0\"><QuizNameDisplay>Quiz Name:</QuizNameDisplay>"
-            "<QuizInstructionsDisplay>Instructions:</QuizInstructionsDisplay><TeacherDisplay>Teacher:</TeacherDisplay>"
-            "<ClassDisplay>Class:</ClassDisplay><CorrectAnswerDisplay>Correct Answer</CorrectAnswerDisplay>"
-            "<CorrectOrderDisplay>Correct Order</CorrectOrderDisplay><CorrectMatchDisplay>Correct Match</CorrectMatchDisplay>"
-            "<List>List</List><StudentAnswerDisplay>Student Answer</StudentAnswerDisplay>"
-            "<StudentOrderDisplay>Student Order</StudentOrderDisplay><StudentMatchDisplay>Student Match</StudentMatchDisplay>"
-            "<QuizSubmitInstructions>When you are ready to send the quiz back to the teacher click &apos;Submit to "
-            "Teacher&apos;.</QuizSubmitInstructions><QuizSubmitButton>Submit to Teacher</QuizSubmitButton>"
-            "<StudentNameDisplay>Student Name:</StudentNameDisplay><StudentMarkDisplay>Mark:</StudentMarkDisplay>"
-            "<PointsDisplay> point(s).</PointsDisplay><EntireQuestionValueDisplay>This question is worth "
-            "</EntireQuestionValueDisplay><CorrectAnswerValueDisplay>Each correct answer is worth "
-            "</CorrectAnswerValueDisplay><QuizResultsDisplay>Marked Quiz Result</QuizResultsDisplay>"
-            "<Teacher></Teacher><Class></Class><QuizName></QuizName><QuizInstructions></QuizInstructions>"
-            "<QuestionList></QuestionList></Quiz>");
+  EXPECT_EQ(
+      FileText(file),
+      "<?xml version=\"1.0\" encoding=\"UTF-16\"?><?xml-stylesheet type='text/xsl' href='quiz.xslt'?>"
+      "<Quiz Version=\"6.0\"><QuizNameDisplay>Quiz Name:</QuizNameDisplay>"
+      "<QuizInstructionsDisplay>Instructions:</QuizInstructionsDisplay><TeacherDisplay>Teacher:</TeacherDisplay>"
+      "<ClassDisplay>Class:</ClassDisplay><CorrectAnswerDisplay>Correct Answer</CorrectAnswerDisplay>"
+      "<CorrectOrderDisplay>Correct Order</CorrectOrderDisplay><CorrectMatchDisplay>Correct Match</CorrectMatchDisplay>"
+      "<List>List</List><StudentAnswerDisplay>Student Answer</StudentAnswerDisplay>"
+      "<StudentOrderDisplay>Student Order</StudentOrderDisplay><StudentMatchDisplay>Student Match</StudentMatchDisplay>"
+      "<QuizSubmitInstructions>When you are ready to send the quiz back to the teacher click &apos;Submit to "
+      "Teacher&apos;.</QuizSubmitInstructions><QuizSubmitButton>Submit to Teacher</QuizSubmitButton>"
+      "<StudentNameDisplay>Student Name:</StudentNameDisplay><StudentMarkDisplay>Mark:</StudentMarkDisplay>"
+      "<PointsDisplay> point(s).</PointsDisplay><EntireQuestionValueDisplay>This question is worth "
+      "</EntireQuestionValueDisplay><CorrectAnswerValueDisplay>Each correct answer is worth "
+      "</CorrectAnswerValueDisplay><QuizResultsDisplay>Marked Quiz Result</QuizResultsDisplay>"
+      "<Teacher></Teacher><Class></Class><QuizName></QuizName><QuizInstructions></QuizInstructions>"
+      "<QuestionList></QuestionList></Quiz>");
 }
 
 TEST(QuizFileSave, TextsAttributesAndCharactersAreEscapedAndEncoded) {
@@ -250,7 +253,8 @@ TEST(QuizFileSave, FailedSaveLeavesTheOldFileAsItWas) {
   WriteFileBytes(file, old);
 
   // The write fails part-way: files may not grow past 64 KB.
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &previous);
   rlimit saved{};

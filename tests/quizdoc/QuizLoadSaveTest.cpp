@@ -20,10 +20,10 @@
 #include "quizdoc/QuizDocumentXML.h"
 #include "services/DirectoryHelper.h"
 #include "services/StrUtil.h"
+#include "services/Trace.h"
 #include "support/QuizFixtures.h"
 #include "support/TestEnv.h"
 #include "support/TraceCapture.h"
-#include "services/Trace.h"
 
 namespace fs = std::filesystem;
 
@@ -36,8 +36,8 @@ std::string TextOfFile(const fs::path& path) {
   const std::string bytes = ReadFileBytes(path);
   std::u16string units;
   for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                          (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    units.push_back(
+        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
   return str::Utf16ToUtf8(units);
 }
 
@@ -73,8 +73,10 @@ std::string Rtf(const std::string& text) {
 // essay, then a multiple-choice question with an embedded PNG.
 std::string XmlQuizFile(const std::string& version, bool bAllLabels = true) {
   const std::string png = ReadFileBytes(kData / "images/small.png");
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><?xml-stylesheet type='text/xsl' href='quiz.xslt'?>"
-                    "<Quiz Version=\"" + version + "\"><QuizNameDisplay>Quiz Name:</QuizNameDisplay>";
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-16\"?><?xml-stylesheet type='text/xsl' href='quiz.xslt'?>"
+      "<Quiz Version=\"" +
+      version + "\"><QuizNameDisplay>Quiz Name:</QuizNameDisplay>";
   if (bAllLabels) xml += "<CorrectAnswerValueDisplay>Each correct answer is worth </CorrectAnswerValueDisplay>";
   xml +=
       "<Teacher>Mr O&apos;Neil</Teacher><Class>7B</Class><QuizName>a &lt; b &amp; c</QuizName>"
@@ -114,20 +116,21 @@ TEST(QuizLoad, EveryFormatThroughLoadQuiz) {
   WriteFileBytes(dir / "type.vkt", Utf16File("<Quiz Version=\"6.0\"><QuestionList><Question><Text/>"
                                              "<ImageData type=\"exe\" xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" "
                                              "dt:dt=\"bin.base64\">AAEC</ImageData></Question></QuestionList></Quiz>"));
-  WriteFileBytes(dir / "base64.vkt", Utf16File("<Quiz Version=\"6.0\"><QuestionList><Question><Text/>"
-                                               "<ImageData type=\"png\" xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" "
-                                               "dt:dt=\"bin.base64\">A*EC</ImageData></Question></QuestionList></Quiz>"));
+  WriteFileBytes(dir / "base64.vkt",
+                 Utf16File("<Quiz Version=\"6.0\"><QuestionList><Question><Text/>"
+                           "<ImageData type=\"png\" xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" "
+                           "dt:dt=\"bin.base64\">A*EC</ImageData></Question></QuestionList></Quiz>"));
   const std::string whole = XmlQuizFile("6.0");
   WriteFileBytes(dir / "truncated.vkt", whole.substr(0, whole.size() - 40));
 
   struct Case {
     const char* file;
     bool ok;
-    const char* name;     // quiz name after the load
+    const char* name;  // quiz name after the load
     int questions;
-    int restoredImages;   // image files written into the temp folder
-    int cause;            // left in the caller's exception object
-    const char* reason;   // part of the reason handed back
+    int restoredImages;  // image files written into the temp folder
+    int cause;           // left in the caller's exception object
+    const char* reason;  // part of the reason handed back
   } cases[] = {
       {"spelling.vkt", true, "Spelling Quiz", 2, 0, CFileException::none, ""},
       {"v4.vkt", true, "a < b & c", 2, 0, CFileException::none, ""},
@@ -424,8 +427,14 @@ TEST(QuizSave, CharactersXmlCannotHoldAreSavedAsReplacementCharacters) {
     std::string text;
     std::string saved;
   } cases[] = {
-      {"U+FFFF", "a\xEF\xBF\xBF" "b", "a" + fffd + "b"},
-      {"U+FFFE", "\xEF\xBF\xBE" "b", fffd + "b"},
+      {"U+FFFF",
+       "a\xEF\xBF\xBF"
+       "b",
+       "a" + fffd + "b"},
+      {"U+FFFE",
+       "\xEF\xBF\xBE"
+       "b",
+       fffd + "b"},
       {"NUL", std::string("Mr\0X", 4), "Mr" + fffd + "X"},
       {"C0 control", "x\x01y", "x" + fffd + "y"},
       {"lone surrogate", "s\xED\xB0\x80", "s" + fffd},

@@ -343,7 +343,8 @@ TEST(QuizMarkAndSave, OrderingWithGapsShowsTheMarkedPlaces) {
     CQuestionOrdering ordering;
     ordering.SetText(rtf("Order them"));
     for (int k = 1; k <= 5; ++k)
-      if (*c.items[static_cast<std::size_t>(k - 1)] != '\0') ordering.SetAnswer(k, rtf(c.items[static_cast<std::size_t>(k - 1)]));
+      if (*c.items[static_cast<std::size_t>(k - 1)] != '\0')
+        ordering.SetAnswer(k, rtf(c.items[static_cast<std::size_t>(k - 1)]));
     ASSERT_TRUE(quiz.AddQuestion(&ordering));
     const std::string page = (TestScratchDir() / "Quiz_Ordering_Result.htm").string();
     CQuizMarkResult result;
@@ -388,7 +389,10 @@ TEST(QuizDocumentMarkQuiz, MarksEveryQuestionFromTheDocument) {
     const char* mark;
     std::vector<std::string> typed;  // the StudentAnswers written into Q3 and Q7
   } cases[] = {
-      {"all right", "Q1=2&Q3=ROME&Q4A=1&Q4C=2&Q5A=1&Q5B=2&Q6=Mild&Q7=x&StudentName=Al&End=1", 0.0f, "6.00/6.00",
+      {"all right",
+       "Q1=2&Q3=ROME&Q4A=1&Q4C=2&Q5A=1&Q5B=2&Q6=Mild&Q7=x&StudentName=Al&End=1",
+       0.0f,
+       "6.00/6.00",
        {"ROME", "x"}},
       {"one match right", "Q1=1&Q3=Roma&Q4A=2&Q4C=1&Q5A=1&Q5B=1&End=1", 0.0f, "1.00/6.00", {"Roma"}},
       {"added to the record", "Q1=2&End=1", 1.0f, "2.00/7.00", {}},

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // A question of one type that writes its type element with the number it is given.
 template <QuestionType Type>
 class TypedQuestion : public CQuestionBase {
@@ -106,11 +105,11 @@ TEST_F(QuizTest, MovesOnFiveQuestions) {
     bool result;
     const char* order;
   } cases[] = {
-      {Move, 0, 3, true, "BCADE"},  {Move, 3, 1, true, "ADBCE"},  {Move, 1, 2, true, "ABCDE"},
-      {Move, 4, 0, true, "EABCD"},  {Move, 2, 2, false, "ABCDE"}, {Move, -1, 2, false, "ABCDE"},
-      {Move, 0, 5, false, "ABCDE"}, {ToEnd, 1, 0, true, "ACDEB"}, {ToEnd, 4, 0, true, "ABCDE"},
-      {ToEnd, 5, 0, false, "ABCDE"}, {Up, 2, 0, true, "ACBDE"},   {Down, 2, 0, true, "ABDCE"},
-      {Up, 0, 0, false, "ABCDE"},   {Down, 4, 0, false, "ABCDE"}, {Up, -1, 0, false, "ABCDE"},
+      {Move, 0, 3, true, "BCADE"},   {Move, 3, 1, true, "ADBCE"},  {Move, 1, 2, true, "ABCDE"},
+      {Move, 4, 0, true, "EABCD"},   {Move, 2, 2, false, "ABCDE"}, {Move, -1, 2, false, "ABCDE"},
+      {Move, 0, 5, false, "ABCDE"},  {ToEnd, 1, 0, true, "ACDEB"}, {ToEnd, 4, 0, true, "ABCDE"},
+      {ToEnd, 5, 0, false, "ABCDE"}, {Up, 2, 0, true, "ACBDE"},    {Down, 2, 0, true, "ABDCE"},
+      {Up, 0, 0, false, "ABCDE"},    {Down, 4, 0, false, "ABCDE"}, {Up, -1, 0, false, "ABCDE"},
   };
   for (const Case& c : cases) {
     CQuiz quiz;
@@ -254,8 +253,9 @@ TEST_F(QuizTest, JustLoadedWithCountZeroLastsButOtherChangesStillMark) {
 }
 
 TEST_F(QuizTest, TitleSettersMarkOnlyARealChange) {
-  const std::string header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}"
-                             "\\viewkind4\\uc1\\pard\\f0\\fs17 ";
+  const std::string header =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}"
+      "\\viewkind4\\uc1\\pard\\f0\\fs17 ";
   const std::string name = header + "Hello\\par\r\n}";
   const std::string sameName = header + "Hel\r\nlo\\par\r\n}";
   CQuiz quiz;

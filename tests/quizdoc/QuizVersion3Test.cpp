@@ -35,7 +35,8 @@ Read ReadBytes(const std::string& bytes) {
   CQuizVersion3Helper helper;
   Read r;
   r.opened = helper.OpenVersion3File(path.string());
-  for (std::string s = helper.GetNextHeaderString(); !s.empty(); s = helper.GetNextHeaderString()) r.header.push_back(s);
+  for (std::string s = helper.GetNextHeaderString(); !s.empty(); s = helper.GetNextHeaderString())
+    r.header.push_back(s);
   r.count = helper.GetQuestionCount();
   for (int i = 0; auto q = helper.GetQuestion(i); ++i) r.questions.push_back(std::move(q));
   EXPECT_TRUE(helper.CloseVersion3File());
@@ -76,7 +77,11 @@ TEST(QuizVersion3Helper, OnlyQuestionsWhoseFourthAnswerEndedAreKept) {
   EXPECT_EQ(ReadBytes(kHeader + complete).questions.size(), 1u);
   // Cut after the third answer, and cut inside the fourth.
   EXPECT_EQ(ReadBytes(kHeader + complete + Question("Q2", '\x00', {"a", "b", "c"})).questions.size(), 1u);
-  EXPECT_EQ(ReadBytes(kHeader + complete + "Q2\n\x00" "4\na\nb\nc\nd"s).questions.size(), 1u);
+  EXPECT_EQ(ReadBytes(kHeader + complete +
+                      "Q2\n\x00"
+                      "4\na\nb\nc\nd"s)
+                .questions.size(),
+            1u);
   // Text whose line feed is the file's last byte: no correct-answer byte follows.
   EXPECT_EQ(ReadBytes(kHeader + complete + "Q2\n").questions.size(), 1u);
 }
@@ -120,7 +125,10 @@ TEST(QuizVersion3Helper, ReadsAtMostTheCountOfQuestions) {
     char count;
     std::size_t questions;
   } cases[] = {
-      {"count 2 of 150", '\x02', 2}, {"count 0", '\x00', 0}, {"count 31", '\x1F', 31}, {"negative count", '\xFF', 0},
+      {"count 2 of 150", '\x02', 2},
+      {"count 0", '\x00', 0},
+      {"count 31", '\x1F', 31},
+      {"negative count", '\xFF', 0},
   };
   for (const Case& c : cases) {
     const Read r = ReadBytes("A\0B\0C"s + c.count + many);

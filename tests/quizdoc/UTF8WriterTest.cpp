@@ -55,9 +55,7 @@ TEST(UTF8WriterTest, Utf8InputPassesThroughAsStandardSequences) {
 TEST(UTF8WriterTest, ClosedWithoutTextWritesTheMarkOnly) {
   EXPECT_EQ(WrittenBytes(u""), kBom);
   const auto path = TestScratchDir() / "mark.htm";
-  {
-    CUTF8Writer writer(std::fopen(path.c_str(), "wb"));
-  }
+  { CUTF8Writer writer(std::fopen(path.c_str(), "wb")); }
   EXPECT_EQ(ReadFileBytes(path), kBom);
 }
 

@@ -9,8 +9,8 @@
 #include "resources/ResourceRegistry.h"
 #include "services/ModuleHelper.h"
 #include "services/StringTable.h"
-#include "support/TestEnv.h"
 #include "services/Trace.h"
+#include "support/TestEnv.h"
 #include "support/TraceCapture.h"
 
 namespace fs = std::filesystem;
@@ -33,13 +33,13 @@ const char kGoodPack[] =
     "[dialog.100]\ncaption=Info über\n1=Schließen\ncontrol.2=Lehrer:\n";
 
 void RegisterTestTables() {
-  ASSERT_TRUE(RegisterMenu({kMenuId,
-                            {MenuItem::Popup("&File", {MenuItem::Command(ID_FILE_NEW, "&New\tCtrl+N"),
-                                                       MenuItem::Command(ID_FILE_OPEN, "&Open..."),
-                                                       MenuItem::Separator(),
-                                                       MenuItem::Popup("Recent", {MenuItem::Command(57616, "Recent File")}),
-                                                       MenuItem::Command(ID_APP_EXIT, "E&xit")}),
-                             MenuItem::Popup("&Edit", {MenuItem::Command(ID_FILE_NEW, "New &again")})}}));
+  ASSERT_TRUE(
+      RegisterMenu({kMenuId,
+                    {MenuItem::Popup("&File", {MenuItem::Command(ID_FILE_NEW, "&New\tCtrl+N"),
+                                               MenuItem::Command(ID_FILE_OPEN, "&Open..."), MenuItem::Separator(),
+                                               MenuItem::Popup("Recent", {MenuItem::Command(57616, "Recent File")}),
+                                               MenuItem::Command(ID_APP_EXIT, "E&xit")}),
+                     MenuItem::Popup("&Edit", {MenuItem::Command(ID_FILE_NEW, "New &again")})}}));
   DialogTemplate dlg;
   dlg.id = kDialogId;
   dlg.caption = "About";
@@ -56,7 +56,8 @@ class LanguagePack : public ::testing::Test {
   void SetUp() override {
     FreeResourceDll();
     RegisterTestTables();
-    m_folder = TestScratchDir() / ("prog-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    m_folder =
+        TestScratchDir() / ("prog-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(m_folder);
     fs::create_directories(m_folder);
   }
@@ -87,7 +88,7 @@ TEST_F(LanguagePack, GoodPackOverridesStringsMenusAndDialogs) {
   EXPECT_EQ(GetResourceDll()->GetLanguage(), kGerman);
 
   EXPECT_EQ(LoadStringWithDefault(0x2711, "x"), "Lehrer:");
-  EXPECT_EQ(LoadStringWithDefault(0x2712, "x"), "Class:");  // not in the pack: built-in
+  EXPECT_EQ(LoadStringWithDefault(0x2712, "x"), "Class:");                         // not in the pack: built-in
   EXPECT_EQ(LoadStringWithDefault(0xE000, "Lumivane Marnik"), "Lumivane Marnik");  // empty in the pack
   EXPECT_EQ(LoadStringWithDefault(10062, "x"), "Frage %d:");
 
@@ -147,7 +148,8 @@ TEST_F(LanguagePack, BrokenPacksFallBackWithATrace) {
     WritePack(kGerman, c.text);
     TraceCapture traces;
     EXPECT_FALSE(SetResourceDll(kGerman, m_folder.string()));
-    EXPECT_TRUE(traces.Contains(TRACE_ERROR, c.trace)) << (traces.Messages().empty() ? "" : traces.Messages().back().second);
+    EXPECT_TRUE(traces.Contains(TRACE_ERROR, c.trace))
+        << (traces.Messages().empty() ? "" : traces.Messages().back().second);
     EXPECT_FALSE(GetResourceDll());
     ExpectBuiltinTexts();
   }

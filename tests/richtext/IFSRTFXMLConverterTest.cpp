@@ -263,9 +263,9 @@ TEST(IFSRTFXMLConverterTest, MergeKeepsEachFragmentsFontsAndColours) {
 
 TEST(IFSRTFXMLConverterTest, MergeRenumbersOnlyWholeControlWords) {
   // "\\f1" is a backslash and "f1" in the text; "\fs20", "\fi" and "\cf0" are not references.
-  const std::string merged = Merge({Doc(std::string(kTahoma) + "{\\f1\\fswiss\\fcharset0 Arial;}", kGreen, "\\pard\\f1 a\\par"),
-                                    Doc("{\\f0\\froman\\fcharset0 Times;}", kRed,
-                                        "\\pard\\fi-360\\cf1\\f0\\fs20 x\\\\f1 \\\\\\f0 y\\cf0 z\\par")});
+  const std::string merged = Merge(
+      {Doc(std::string(kTahoma) + "{\\f1\\fswiss\\fcharset0 Arial;}", kGreen, "\\pard\\f1 a\\par"),
+       Doc("{\\f0\\froman\\fcharset0 Times;}", kRed, "\\pard\\fi-360\\cf1\\f0\\fs20 x\\\\f1 \\\\\\f0 y\\cf0 z\\par")});
   EXPECT_NE(str::Find(merged, "\\pard\\fi-360\\cf2\\f2\\fs20 x\\\\f1 \\\\\\f2 y\\cf0 z\\par"), -1) << merged;
   EXPECT_EQ(PlainOf(merged), "ax\\f1 \\yz");
 
@@ -311,20 +311,28 @@ TEST(IFSRTFXMLConverterTest, MendedMergeCases) {
     std::vector<std::pair<std::string, Look>> looks;
   } cases[] = {
       // the body of a document without "\pard" never takes in its header
-      {"no pard first", {noPard, Doc(kTahoma, "", "\\pard two\\par")},
+      {"no pard first",
+       {noPard, Doc(kTahoma, "", "\\pard two\\par")},
        {{"nopard", {"Arial", "auto"}}, {"two", {"Tahoma", "auto"}}}},
-      {"no pard later", {Doc(kTahoma, "", "\\pard one\\par"), noPard},
+      {"no pard later",
+       {Doc(kTahoma, "", "\\pard one\\par"), noPard},
        {{"one", {"Tahoma", "auto"}}, {"nopard", {"Arial", "auto"}}}},
       // an empty first fragment (an empty first answer) does not lose the header of the others
-      {"empty first", {"", Doc(kTahoma, kRed, "\\pard\\cf1 twored\\par"), "", Doc(kTahoma, kBlue, "\\pard\\cf1 fourblue\\par")},
+      {"empty first",
+       {"", Doc(kTahoma, kRed, "\\pard\\cf1 twored\\par"), "", Doc(kTahoma, kBlue, "\\pard\\cf1 fourblue\\par")},
        {{"twored", {"Tahoma", "255,0,0"}}, {"fourblue", {"Tahoma", "0,0,255"}}}},
       // a lone fragment whose fonts were reordered keeps its own fonts
-      {"lone fragment", {arialFirst}, {{"arialword", {"Arial", "auto"}}, {"tahomaword", {"Tahoma", "auto"}}}},      // a font name holding an escaped brace is one entry
+      {"lone fragment",
+       {arialFirst},
+       {{"arialword", {"Arial", "auto"}},
+        {"tahomaword", {"Tahoma", "auto"}}}},  // a font name holding an escaped brace is one entry
       {"escaped brace in a font name",
        {Doc(kTahoma, kRed, "\\pard\\cf1 one\\par"),
         Doc("{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fnil\\fcharset0 A\\}B;}{\\f2\\fnil\\fcharset0 Tahoma;}", "",
             "\\pard\\f0 arialword \\f1 oddword \\f2 tahomaword\\par")},
-       {{"one", {"Tahoma", "255,0,0"}}, {"arialword", {"Arial", "auto"}}, {"oddword", {"A}B", "auto"}},
+       {{"one", {"Tahoma", "255,0,0"}},
+        {"arialword", {"Arial", "auto"}},
+        {"oddword", {"A}B", "auto"}},
         {"tahomaword", {"Tahoma", "auto"}}}},
       // a font table whose entries have no groups of their own
       {"entries without groups",
@@ -337,7 +345,9 @@ TEST(IFSRTFXMLConverterTest, MendedMergeCases) {
        {Doc("{\\f0\\fswiss\\fcharset0 Arial;}", kRed, "\\pard\\cf1\\f0 one\\par"),
         Doc(kTahoma, kBlue,
             "\\pard\\cf1\\f0 two\\f99999999999\\cf99999999999 big\\f2147483647\\cf2147483647 max\\par")},
-       {{"one", {"Arial", "255,0,0"}}, {"two", {"Tahoma", "0,0,255"}}, {"big", {"Tahoma", "auto"}},
+       {{"one", {"Arial", "255,0,0"}},
+        {"two", {"Tahoma", "0,0,255"}},
+        {"big", {"Tahoma", "auto"}},
         {"max", {"Tahoma", "auto"}}}},
   };
   for (const Case& c : cases) {
@@ -351,8 +361,9 @@ TEST(IFSRTFXMLConverterTest, MendedMergeCases) {
 }
 
 TEST(IFSRTFXMLConverterTest, HugeNumbersStayAsTheyStand) {
-  const std::string merged = Merge({Doc(std::string(kTahoma) + "{\\f1\\fswiss\\fcharset0 Arial;}", kRed, "\\pard\\cf1\\f1 a\\par"),
-                                    Doc(kTahoma, kBlue, "\\pard\\f99999999999\\cf99999999999 b\\f2147483647\\cf2147483646 c\\par")});
+  const std::string merged =
+      Merge({Doc(std::string(kTahoma) + "{\\f1\\fswiss\\fcharset0 Arial;}", kRed, "\\pard\\cf1\\f1 a\\par"),
+             Doc(kTahoma, kBlue, "\\pard\\f99999999999\\cf99999999999 b\\f2147483647\\cf2147483646 c\\par")});
   EXPECT_NE(str::Find(merged, "\\f99999999999\\cf99999999999 b\\f2147483647\\cf2147483647 c"), -1) << merged;
 }
 

@@ -67,7 +67,8 @@ TEST(Import, MissingHeaderFieldsReadTheFailureText) {
     auto entries = ImportText(c.text);
     ASSERT_TRUE(entries) << c.text;
     ASSERT_EQ(entries->size(), 5u) << c.text;
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ((*entries)[i], kHeader + c.fields[i] + "}") << c.text << " field " << i;
+    for (std::size_t i = 0; i < 4; ++i)
+      EXPECT_EQ((*entries)[i], kHeader + c.fields[i] + "}") << c.text << " field " << i;
     EXPECT_EQ((*entries)[4], kHeader + "<Q>Q1<ESSAY>") << c.text;
   }
 }
@@ -86,7 +87,8 @@ TEST(Import, TheLastFieldRunsToTheEndWithoutAQuestion) {
     auto entries = ImportText(c.text);
     ASSERT_TRUE(entries) << c.text;
     ASSERT_EQ(entries->size(), 4u) << c.text;
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ((*entries)[i], kHeader + c.fields[i] + "}") << c.text << " field " << i;
+    for (std::size_t i = 0; i < 4; ++i)
+      EXPECT_EQ((*entries)[i], kHeader + c.fields[i] + "}") << c.text << " field " << i;
   }
   // RTF: the instructions keep their text and formatting
   auto rtf = ImportText(kOwnHeader + "\\pard\\f1\\fs24 <Quiz><Title>T\\par <Instructions>\\b Go\\b0\\par\r\n}\r\n");
@@ -111,8 +113,9 @@ TEST(Import, StrayClosingBraceDoesNotEndTheQuiz) {
 }
 
 TEST(Import, ByteOrderMarkBeforeRtf) {
-  const std::string rtf = "\xEF\xBB\xBF" + kOwnHeader +
-                          "\\pard\\f1\\fs24 <Quiz><Title>Caf\\'e9<Class>C<Teacher>P<Instructions>I<Q>One<ESSAY>\\par\r\n}\r\n";
+  const std::string rtf =
+      "\xEF\xBB\xBF" + kOwnHeader +
+      "\\pard\\f1\\fs24 <Quiz><Title>Caf\\'e9<Class>C<Teacher>P<Instructions>I<Q>One<ESSAY>\\par\r\n}\r\n";
   CIFSRTFXMLConverter converter(rtf);
   EXPECT_TRUE(converter.IsRTF());
   auto entries = ImportText(rtf);
@@ -125,10 +128,13 @@ TEST(Import, ByteOrderMarkBeforeRtf) {
 TEST(Import, EntriesHoldNoCharacterThatXmlCannotHold) {
   const std::string texts[] = {
       // plain text with U+FFFF, U+FFFE and a control character
-      "<Quiz><Title>a\xEF\xBF\xBF\x01" "b<Class>C<Teacher>P<Instructions>I<Q>x\xEF\xBF\xBEy<ESSAY>",
+      "<Quiz><Title>a\xEF\xBF\xBF\x01"
+      "b<Class>C<Teacher>P<Instructions>I<Q>x\xEF\xBF\xBEy<ESSAY>",
       // RTF with the same written raw, and as \u escapes
-      kOwnHeader + "\\pard\\f0 <Quiz><Title>a\xEF\xBF\xBF\x01" "b<Class>C<Teacher>P<Instructions>I"
-                   "<Q>x\xEF\xBF\xBEy\\u-1?<ESSAY>\\par}",
+      kOwnHeader +
+          "\\pard\\f0 <Quiz><Title>a\xEF\xBF\xBF\x01"
+          "b<Class>C<Teacher>P<Instructions>I"
+          "<Q>x\xEF\xBF\xBEy\\u-1?<ESSAY>\\par}",
   };
   for (const std::string& text : texts) {
     auto entries = ImportText(text);
@@ -138,7 +144,9 @@ TEST(Import, EntriesHoldNoCharacterThatXmlCannotHold) {
       EXPECT_TRUE(rtf::IsXmlSafeText(e)) << e;
       EXPECT_TRUE(rtf::IsXmlSafeText(PlainOf(e))) << e;
     }
-    EXPECT_EQ(PlainOf((*entries)[0]), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(PlainOf((*entries)[0]),
+              "a\xEF\xBF\xBD"
+              "b");
   }
 }
 
@@ -164,7 +172,8 @@ TEST(Import, ElevenQuestionsGiveFifteenEntries) {
 
 TEST(Import, TextBeforeTheFirstQuestionIsNoQuestion) {
   // a question before "<Quiz>" is not imported; text after the instructions belongs to them
-  auto entries = ImportText("Notes <Q>draft<ESSAY>\n<Quiz><Title>T<Class>C<Teacher>P<Instructions>Read this.\nAll of it.<Q>One<ESSAY><Q>Two<QANDA><A>x");
+  auto entries = ImportText(
+      "Notes <Q>draft<ESSAY>\n<Quiz><Title>T<Class>C<Teacher>P<Instructions>Read this.\nAll of it.<Q>One<ESSAY><Q>Two<QANDA><A>x");
   ASSERT_TRUE(entries);
   ASSERT_EQ(entries->size(), 6u);
   EXPECT_EQ((*entries)[3], kHeader + " Read this.\\par All of it.}");
@@ -175,8 +184,9 @@ TEST(Import, TextBeforeTheFirstQuestionIsNoQuestion) {
 TEST(Import, PlainTextIsEscapedAsRtfText) {
   // non-ASCII characters, braces and backslashes survive the trip into RTF; line breaks inside a
   // field become paragraphs, those that only separate the tags go
-  auto entries = ImportText("<Quiz>\r\n<Title>\xC3\x89t\xC3\xA9 {1} \\ 2\r\n<Class>C\r\n<Teacher>Line 1\r\nLine 2\r\n"
-                            "<Instructions>I\r\n<Q>Caf\xC3\xA9?<ESSAY>\r\n");
+  auto entries = ImportText(
+      "<Quiz>\r\n<Title>\xC3\x89t\xC3\xA9 {1} \\ 2\r\n<Class>C\r\n<Teacher>Line 1\r\nLine 2\r\n"
+      "<Instructions>I\r\n<Q>Caf\xC3\xA9?<ESSAY>\r\n");
   ASSERT_TRUE(entries);
   ASSERT_EQ(entries->size(), 5u);
   EXPECT_EQ((*entries)[0], kHeader + " \\'c9t\\'e9 \\{1\\} \\\\ 2}");
@@ -186,9 +196,10 @@ TEST(Import, PlainTextIsEscapedAsRtfText) {
 }
 
 TEST(Import, OwnRtfCarriesFontTagsIntoEveryEntry) {
-  const std::string rtf = kOwnHeader +
-                          "\\pard\\f1\\fs24 <Quiz>\\par\r\n<Title>My Quiz\\par\r\n<Class>8B\\par\r\n\\fs20 <Teacher>Ms. D\\par\r\n"
-                          "<Instructions>Go\\par\r\n<Q>Name the capital\\par\r\n<ESSAY>\\par\r\n\\f0 <Q>Second<ESSAY>\\par\r\n}\r\n";
+  const std::string rtf =
+      kOwnHeader +
+      "\\pard\\f1\\fs24 <Quiz>\\par\r\n<Title>My Quiz\\par\r\n<Class>8B\\par\r\n\\fs20 <Teacher>Ms. D\\par\r\n"
+      "<Instructions>Go\\par\r\n<Q>Name the capital\\par\r\n<ESSAY>\\par\r\n\\f0 <Q>Second<ESSAY>\\par\r\n}\r\n";
   auto entries = ImportText(rtf);
   ASSERT_TRUE(entries);
   ASSERT_EQ(entries->size(), 6u);
@@ -210,8 +221,10 @@ TEST(Import, LibreOfficeRtfIsNormalisedBeforeTheTagSearch) {
   };
   const Case cases[] = {
       {"lo-tagged-html.rtf",
-       {"Capitals of Europe", "Grade 8 \xE2\x80\x93 Room 12", "Ms. Dupont", "Answer every question. \xC3\x89t\xC3\xA9 comes first."},
-       {"<Q>Name the capital of France.<ESSAY>", "<Q>Which city is the capital of Italy?<MULTI>\n<A>Milan\n<C>Rome\n<A>Naples",
+       {"Capitals of Europe", "Grade 8 \xE2\x80\x93 Room 12", "Ms. Dupont",
+        "Answer every question. \xC3\x89t\xC3\xA9 comes first."},
+       {"<Q>Name the capital of France.<ESSAY>",
+        "<Q>Which city is the capital of Italy?<MULTI>\n<A>Milan\n<C>Rome\n<A>Naples",
         "<Q>Put these in order from north to south.<ORDER>\n<A>Oslo\n<A>Paris\n<A>Madrid"}},
       {"lo-tagged-text.rtf",
        {"Capitals of Europe", "Grade 8", "Ms. Dupont", "Answer every question."},
@@ -242,12 +255,8 @@ TEST(TaggedSearch, TrailingFontTags) {
     const char* tags;
   };
   const Case cases[] = {
-      {"\\pard\\f1\\fs20 x", "\\f1\\fs20"},
-      {"\\fs24 a\\f2 b", "\\f2\\fs24"},
-      {"\\f1 a\\f12 b\\f3", "\\f3"},
-      {"{\\fnil\\fcharset0 Tahoma;}\\fs", ""},
-      {"text \\\\f1 escaped", ""},
-      {"\\fs18", "\\fs18"},
+      {"\\pard\\f1\\fs20 x", "\\f1\\fs20"},    {"\\fs24 a\\f2 b", "\\f2\\fs24"}, {"\\f1 a\\f12 b\\f3", "\\f3"},
+      {"{\\fnil\\fcharset0 Tahoma;}\\fs", ""}, {"text \\\\f1 escaped", ""},      {"\\fs18", "\\fs18"},
   };
   for (const Case& c : cases) EXPECT_EQ(rtf.GetTrailingFontTags(c.text), c.tags) << c.text;
   EXPECT_EQ(plain.GetTrailingFontTags("\\f1\\fs20"), "");
@@ -319,7 +328,8 @@ TEST(Disassemble, QuestionTextGoesToTheBuilderWithItsFontTags) {
   };
   const std::string own = kOwnHeader + "\\pard";
   const Case cases[] = {
-      {own + "\\f1\\fs24 <Q>Name the capital\\par <ESSAY>\\par}", "<ESSAY>", kOwnHeader + "\\f1\\fs24 Name the capital\\par }"},
+      {own + "\\f1\\fs24 <Q>Name the capital\\par <ESSAY>\\par}", "<ESSAY>",
+       kOwnHeader + "\\f1\\fs24 Name the capital\\par }"},
       {own + "\\f1\\fs24 <Q>Use <b> here<ESSAY>}", "<ESSAY>", kOwnHeader + "\\f1\\fs24 Use <b> here}"},
       {own + "\\f1 <Q>\\b Bold\\b0<ORDER><A>x<MULTI>}", "<ORDER>", kOwnHeader + "\\f1\\b Bold\\b0}"},
       {"<Q>a < b<QANDA><A>yes", "<QANDA>", kHeader + " a < b}"},
@@ -345,7 +355,8 @@ TEST(Disassemble, TheXmlReplacesTheText) {
   CIFSRTFXMLConverter converter("<Q>What?<ESSAY>");
   converter.Parse();
   BuilderCall call;
-  EXPECT_EQ(converter.Disassemble(Recorder(call, std::string("<Question Type=\"Essay\"/>"))), "<Question Type=\"Essay\"/>");
+  EXPECT_EQ(converter.Disassemble(Recorder(call, std::string("<Question Type=\"Essay\"/>"))),
+            "<Question Type=\"Essay\"/>");
   EXPECT_FALSE(converter.IsParsed());
   EXPECT_TRUE(converter.GetBody().empty());
   // a second call gives the XML again without building anything

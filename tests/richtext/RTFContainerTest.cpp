@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/log/LogKit.h"
 #include "richtext/RTFContainer.h"
+#include "richtext/RtfReader.h"
 #include "services/Trace.h"
 
 namespace {
@@ -98,14 +102,14 @@ TEST_F(RTFContainerTest, ConvertsTheRichEditDialect) {
       {"bullets", kBullets,
        kLeft + kTahoma10 + Tag("<li>") + "one" + kBr + Tag("<li>") + "two" + kBr + kLeft + "three"},
       {"effects", Field("\\b\\i bi\\i0  b\\b0  \\ul u\\ulnone  x\\sub 2\\nosupersub  y\\super 3\\nosupersub"),
-       kLeft + kTahoma10 + Tag("<b>") + Tag("<i>") + "bi" + Tag("</i>") + " b" + Tag("</b>") + " " + Tag("<u>") +
-           "u" + Tag("</u>") + " x" + Tag("<sub>") + "2" + Tag("</sup></sub>") + " y" + Tag("<sup>") + "3" +
+       kLeft + kTahoma10 + Tag("<b>") + Tag("<i>") + "bi" + Tag("</i>") + " b" + Tag("</b>") + " " + Tag("<u>") + "u" +
+           Tag("</u>") + " x" + Tag("<sub>") + "2" + Tag("</sup></sub>") + " y" + Tag("<sup>") + "3" +
            Tag("</sup></sub>")},
       {"effects close at the paragraph end and reopen", Field("\\b one\\par two\\b0"),
        kLeft + kTahoma10 + Tag("<b>") + "one" + Tag("</b>") + kBr + Tag("<b>") + "two" + Tag("</b>")},
       {"a font change closes and reopens the effects", Field("\\b a\\fs24 b\\b0"),
-       kLeft + kTahoma10 + Tag("<b>") + "a" + Tag("</b>") + kFontEnd + Font("14", "Tahoma", "#000000") +
-           Tag("<b>") + "b" + Tag("</b>")},
+       kLeft + kTahoma10 + Tag("<b>") + "a" + Tag("</b>") + kFontEnd + Font("14", "Tahoma", "#000000") + Tag("<b>") +
+           "b" + Tag("</b>")},
       {"character escapes", Field("caf\\'e9 \\u8730?x \\'93q\\'94"),
        kLeft + kTahoma10 + "caf&#233; &#8730;x &#8220;q&#8221;"},
       {"tab", Field("a\\tab b"), kLeft + kTahoma10 + "a" + std::string(CHTMLTabElement::kTabText) + "b"},
@@ -145,8 +149,7 @@ TEST_F(RTFContainerTest, MendedEscaping) {
       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
       "\\pard\\f0\\fs17 t\\par\r\n}";
   RunCases({
-      {"plain text is escaped, not passed through", "<b>x</b> & \"y\"",
-       "&lt;b&gt;x&lt;/b&gt; &amp; &quot;y&quot;"},
+      {"plain text is escaped, not passed through", "<b>x</b> & \"y\"", "&lt;b&gt;x&lt;/b&gt; &amp; &quot;y&quot;"},
       {"RTF that is cut off is escaped too", "{\\rtf1 <b>x", "{\\rtf1 &lt;b&gt;x"},
       {"text of an RTF field", Field("a & b <c> \"d\" &amp;"),
        kLeft + kTahoma10 + "a &amp; b &lt;c&gt; &quot;d&quot; &amp;amp;"},
@@ -160,7 +163,8 @@ TEST_F(RTFContainerTest, MendedEscaping) {
 
 TEST_F(RTFContainerTest, NoCharacterThatXmlCannotHold) {
   RunCases({
-      {"plain text", "a\xEF\xBF\xBF\x01\xEF\xBF\xBE\tb\xED\xA0\x80", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\tb\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"plain text", "a\xEF\xBF\xBF\x01\xEF\xBF\xBE\tb\xED\xA0\x80",
+       "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\tb\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"text of an RTF field", Field("a\\u-1?b\\u-2?\\u1?c"), kLeft + kTahoma10 + "a&#65533;b&#65533;&#65533;c"},
       {"font name", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 A\\u-1?;}}\\pard\\f0\\fs17 t\\par}",
        kLeft + Font("10", "A&#65533;", "#000000") + "t"},
@@ -300,3 +304,49 @@ TEST_F(RTFContainerTest, ConcurrentConversionsGiveTheSameResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fragment written from the whole document model, read first.
+std::string ModelHtml(const std::string& rtf) {
+  rtf::Document doc;
+  CRTF_HTMLConverter converter;
+  if (CRTF_HTMLConverter::IsRTFDocument(rtf) && rtf::Read(rtf, doc)) converter.ConvertDocument(doc);
+  return converter.GetHTML();
+}
+
+std::string StreamedHtml(const std::string& rtf) {
+  CRTF_HTMLConverter converter;
+  converter.Convert(rtf);
+  return converter.GetHTML();
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Writing each paragraph as the reader ends it gives the fragment of the whole model, also where
+// text comes before the font table, a font entry is left open, or footnotes and bullets follow.
+TEST_F(RTFContainerTest, StreamedFragmentEqualsTheModelsFragment) {
+  std::vector<std::string> inputs = {
+      Field("\\b bold\\b0  \\i it\\i0\\par\\pard\\qc centre{\\*\\pn\\pnlvlblt}\\fi-10\\li10 item\\par\\pard end"),
+      "{\\rtf1 before\\par{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}\\f1 after\\par}",
+      "{\\rtf1{\\fonttbl{\\f0 Ari}\\*\\x}\\f0 open entry\\par more\\par}",
+      "{\\rtf1{\\fonttbl{\\f0 Ari}{\\*\\y}}\\f0 hi\\par{\\fonttbl{\\f1 Late;}}\\f1 late\\par}",
+      "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf1 text{\\footnote\\pard note\\par two}after\\par}",
+      "{\\rtf1 no table at all\\par second}",
+      "{\\rtf1 }",
+      "{\\rtf1\\pard{\\*\\pn\\pnlvlblt}\\fi-10\\li10 bullet\\par\\pard plain}"};
+  for (const char* dir : {"/rtf", "/../../fuzz/corpus/fuzz_rtf_reader"}) {
+    const std::filesystem::path folder = std::string(MARNIK_TEST_DATA) + dir;
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().extension() == ".rtf") inputs.push_back(FileBytes(entry.path()));
+  }
+  ASSERT_GT(inputs.size(), 12u);
+  for (const std::string& rtf : inputs) EXPECT_EQ(StreamedHtml(rtf), ModelHtml(rtf)) << rtf.substr(0, 200);
+  EXPECT_FALSE(StreamedHtml(inputs.front()).empty());
+}

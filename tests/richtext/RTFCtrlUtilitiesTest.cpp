@@ -82,17 +82,15 @@ TEST_P(CompareCases, Compare) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Rtf, CompareCases,
-    ::testing::Values(
-        CompareCase{"", "", true}, CompareCase{"", kHead + " x}", false}, CompareCase{"", "x", false},
-        CompareCase{kHead + " x}", kHead + " x}", true},
-        // what the writer normalises: header line ends, control-word order, groups, the final \par
-        CompareCase{kHead + "\\b\\i x\\par}", kOut + "\\i\\b x\\par\r\n}\r\n", true},
-        CompareCase{kHead + " {\\b x}y}", kHead + "\\b x\\b0 y}", true},
-        CompareCase{"Hello", kHead + " Hello}", true},
-        CompareCase{kHead + " x}", kHead + " y}", false},
-        CompareCase{kHead + " x}", kHead + "\\b x}", false},
-        // texts that hold nothing are compared as they are
-        CompareCase{"{\\rtf1 }", "{\\rtf1 \\par}", false}));
+    ::testing::Values(CompareCase{"", "", true}, CompareCase{"", kHead + " x}", false}, CompareCase{"", "x", false},
+                      CompareCase{kHead + " x}", kHead + " x}", true},
+                      // what the writer normalises: header line ends, control-word order, groups, the final \par
+                      CompareCase{kHead + "\\b\\i x\\par}", kOut + "\\i\\b x\\par\r\n}\r\n", true},
+                      CompareCase{kHead + " {\\b x}y}", kHead + "\\b x\\b0 y}", true},
+                      CompareCase{"Hello", kHead + " Hello}", true}, CompareCase{kHead + " x}", kHead + " y}", false},
+                      CompareCase{kHead + " x}", kHead + "\\b x}", false},
+                      // texts that hold nothing are compared as they are
+                      CompareCase{"{\\rtf1 }", "{\\rtf1 \\par}", false}));
 
 struct PlainCase {
   std::string in, out;
@@ -104,8 +102,8 @@ TEST_P(PlainCases, ConvertRTFToPlainText) {
   EXPECT_EQ(s, GetParam().out);
 }
 INSTANTIATE_TEST_SUITE_P(Rtf, PlainCases,
-                         ::testing::Values(PlainCase{"", ""},                                       //
-                                           PlainCase{kHead + " Hello\\par}", "Hello"},             //
+                         ::testing::Values(PlainCase{"", ""},                           //
+                                           PlainCase{kHead + " Hello\\par}", "Hello"},  //
                                            PlainCase{kHead + " a\\par\r\nb\\tab c\\par\r\n}", "a\r\nb\tc"},
                                            PlainCase{kHead + " caf\\'e9 \\u8730?\\par}", "caf\u00E9 \u221A"},
                                            PlainCase{"  plain  ", "plain"}));
@@ -141,10 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rtf, EffectCases,
     ::testing::Values(EffectCase{CFE_SUBSCRIPT, CFE_SUPERSCRIPT, CFE_SUPERSCRIPT},
                       EffectCase{CFE_SUPERSCRIPT, CFE_SUBSCRIPT, CFE_SUBSCRIPT},
-                      EffectCase{CFE_BOLD | CFE_ITALIC, CFE_BOLD, CFE_ITALIC},
-                      EffectCase{CFE_BOLD, CFE_BOLD, 0},
-                      EffectCase{0, CFE_BOLD, CFE_BOLD},
-                      EffectCase{CFE_ITALIC, CFE_BOLD, CFE_BOLD | CFE_ITALIC},
+                      EffectCase{CFE_BOLD | CFE_ITALIC, CFE_BOLD, CFE_ITALIC}, EffectCase{CFE_BOLD, CFE_BOLD, 0},
+                      EffectCase{0, CFE_BOLD, CFE_BOLD}, EffectCase{CFE_ITALIC, CFE_BOLD, CFE_BOLD | CFE_ITALIC},
                       EffectCase{CFE_BOLD | CFE_SUBSCRIPT, CFE_SUPERSCRIPT, CFE_BOLD | CFE_SUPERSCRIPT},
                       EffectCase{CFE_ITALIC | CFE_UNDERLINE, CFE_ITALIC | CFE_UNDERLINE, 0}));
 
@@ -207,8 +203,9 @@ TEST(RTFCtrlUtilities, AlignmentAndBullets) {
   EXPECT_FALSE(d.paragraphs[0].format.bullet);
   std::string out;
   ASSERT_TRUE(GetFormattedText(d, out));
-  EXPECT_NE(out.find("{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-10\\li10\\qc two"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find("{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-10\\li10\\qc two"),
+      std::string::npos)
       << out;
   EXPECT_TRUE(ToggleFormat(d, sel, PFN_BULLET, FORMAT_TYPE_BULLET));
   EXPECT_FALSE(d.paragraphs[1].format.bullet);
@@ -260,9 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"%80", "\u00C7"}, UrlCase{"%9F%9D", "\u0192\u00D8"}, UrlCase{"%7F", "\u00A6"},
                       UrlCase{"%0D%0A", "\r\n"}, UrlCase{"%21%2F%3A%40%5B%60%7B%7E", "!/:@[`{~"},
                       UrlCase{"%A0%E9%FF", "\u00A0\u00E9\u00FF"},
-                      UrlCase{"%00%09%0B%20%30%39%5A%61", "%00%09%0B%20%30%39%5A%61"},
-                      UrlCase{"100%", "100%"}, UrlCase{"%2", "%2"}, UrlCase{"%%41", "%%41"},
-                      UrlCase{"caf\u00E9%21", "caf\u00E9!"},
+                      UrlCase{"%00%09%0B%20%30%39%5A%61", "%00%09%0B%20%30%39%5A%61"}, UrlCase{"100%", "100%"},
+                      UrlCase{"%2", "%2"}, UrlCase{"%%41", "%%41"}, UrlCase{"caf\u00E9%21", "caf\u00E9!"},
                       // UTF-8 sent byte by byte is one character; broken sequences fall back per byte.
                       UrlCase{"Zo%C3%AB", "Zo\u00EB"}, UrlCase{"%E2%82%AC+%F0%9F%98%80", "\u20AC \U0001F600"},
                       UrlCase{"%C3", "\u00C3"}, UrlCase{"%C3%41", "\u00C3%41"}, UrlCase{"%C0%AF", "\u00C0\u00AF"},

@@ -31,48 +31,58 @@ TEST_P(TextCases, GiveText) { EXPECT_EQ(PlainOf(GetParam().body), GetParam().tex
 
 // \uN of any length and sign, with its \ucN fallback skipped.
 INSTANTIATE_TEST_SUITE_P(UnicodeEscapes, TextCases,
-                         ::testing::Values(TextCase{"\\u65?", "A"},                        //
-                                           TextCase{"\\u00065?", "A"},                     //
-                                           TextCase{"\\u8730?2", "\u221A" "2"},            //
+                         ::testing::Values(TextCase{"\\u65?", "A"},     //
+                                           TextCase{"\\u00065?", "A"},  //
+                                           TextCase{"\\u8730?2",
+                                                    "\u221A"
+                                                    "2"},                                  //
                                            TextCase{"\\u20013?", "\u4E2D"},                //
                                            TextCase{"\\u-3913?", "\uF0B7"},                //
                                            TextCase{"\\u-10179?\\u-8704?", "\U0001F600"},  //
                                            TextCase{"\\u233\\'e9x", "\u00E9x"},            //
                                            TextCase{"\\uc2\\u8730ab c", "\u221A c"},       //
-                                           TextCase{"\\uc2\\u8730\\'3f\\'3fc", "\u221A" "c"},  //
-                                           TextCase{"\\uc0\\u233 x", "\u00E9x"},           //
+                                           TextCase{"\\uc2\\u8730\\'3f\\'3fc",
+                                                    "\u221A"
+                                                    "c"},                                     //
+                                           TextCase{"\\uc0\\u233 x", "\u00E9x"},              //
                                            TextCase{"{\\uc0\\u233}\\u233?", "\u00E9\u00E9"},  //
                                            TextCase{"\\u-10179?x", "\uFFFDx"}));
 
 // \'hh through the current font's character set.
 INSTANTIATE_TEST_SUITE_P(HexEscapes, TextCases,
-                         ::testing::Values(TextCase{"caf\\'e9", "caf\u00E9"},                  //
-                                           TextCase{"\\'80\\'97\\'93", "\u20AC\u2014\u201C"},  //
+                         ::testing::Values(TextCase{"caf\\'e9", "caf\u00E9"},                     //
+                                           TextCase{"\\'80\\'97\\'93", "\u20AC\u2014\u201C"},     //
                                            TextCase{"\\f1\\'d6\\'d0\\'ce\\'c4", "\u4E2D\u6587"},  //
-                                           TextCase{"\\f1 a\\'d6\\'d0b", "a\u4E2Db"},          //
-                                           TextCase{"{\\f1\\'d6}\\'e9", "\u00E9"},            //
-                                           TextCase{"\\f1\\'d6!", "!"},                        //
-                                           TextCase{"\\f2\\'c0\\'e1", "\u0410\u0431"},         //
+                                           TextCase{"\\f1 a\\'d6\\'d0b", "a\u4E2Db"},             //
+                                           TextCase{"{\\f1\\'d6}\\'e9", "\u00E9"},                //
+                                           TextCase{"\\f1\\'d6!", "!"},                           //
+                                           TextCase{"\\f2\\'c0\\'e1", "\u0410\u0431"},            //
                                            TextCase{"\\f0\\'c0", "\u00C0"}));
 
 // Escaped braces and backslashes are text, and text in nested groups is kept.
 INSTANTIATE_TEST_SUITE_P(EscapesAndGroups, TextCases,
-                         ::testing::Values(TextCase{"a\\{b\\}c\\\\d", "a{b}c\\d"},          //
-                                           TextCase{"\\\\f1 \\\\par", "\\f1 \\par"},        //
-                                           TextCase{"{a{b{c}d}e}f", "abcdef"},              //
-                                           TextCase{"{\\b x{\\i {y}}z}", "xyz"},            //
-                                           TextCase{"{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt link}}", "link"}));
+                         ::testing::Values(TextCase{"a\\{b\\}c\\\\d", "a{b}c\\d"},    //
+                                           TextCase{"\\\\f1 \\\\par", "\\f1 \\par"},  //
+                                           TextCase{"{a{b{c}d}e}f", "abcdef"},        //
+                                           TextCase{"{\\b x{\\i {y}}z}", "xyz"},      //
+                                           TextCase{"{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt link}}",
+                                                    "link"}));
 
 // Named characters and structure.
 INSTANTIATE_TEST_SUITE_P(SpecialCharacters, TextCases,
-                         ::testing::Values(TextCase{"a\\emdash b\\endash c", "a\u2014" "b\u2013" "c"},
+                         ::testing::Values(TextCase{"a\\emdash b\\endash c",
+                                                    "a\u2014"
+                                                    "b\u2013"
+                                                    "c"},
                                            TextCase{"\\bullet\\lquote\\rquote\\ldblquote\\rdblquote",
                                                     "\u2022\u2018\u2019\u201C\u201D"},
-                                           TextCase{"a\\~b\\-c\\_d", "a\u00A0" "b\u00AD" "c\u2011" "d"},
-                                           TextCase{"a\\tab b\tc", "a\tb\tc"},
-                                           TextCase{"a\\line b", "a\r\nb"},
-                                           TextCase{"a\\par b", "a\r\nb"},
-                                           TextCase{"a\r\nb", "ab"}));
+                                           TextCase{"a\\~b\\-c\\_d",
+                                                    "a\u00A0"
+                                                    "b\u00AD"
+                                                    "c\u2011"
+                                                    "d"},
+                                           TextCase{"a\\tab b\tc", "a\tb\tc"}, TextCase{"a\\line b", "a\r\nb"},
+                                           TextCase{"a\\par b", "a\r\nb"}, TextCase{"a\r\nb", "ab"}));
 
 // Destinations that hold no text of the document.
 INSTANTIATE_TEST_SUITE_P(SkippedDestinations, TextCases,
@@ -87,28 +97,29 @@ INSTANTIATE_TEST_SUITE_P(SkippedDestinations, TextCases,
 // What XML 1.0 cannot hold never comes out of the reader: U+FFFE, U+FFFF, controls other than tab,
 // and lone surrogates become U+FFFD; line ends and control bytes are no text, as before.
 INSTANTIATE_TEST_SUITE_P(XmlUnsafeCharacters, TextCases,
-                         ::testing::Values(TextCase{"a\\u-1?b", "a\uFFFDb"},                 //
-                                           TextCase{"\\u65535?\\u-2?", "\uFFFD\uFFFD"},       //
+                         ::testing::Values(TextCase{"a\\u-1?b", "a\uFFFDb"},                       //
+                                           TextCase{"\\u65535?\\u-2?", "\uFFFD\uFFFD"},            //
                                            TextCase{"\\u1?\\u11?\\u31?x", "\uFFFD\uFFFD\uFFFDx"},  //
-                                           TextCase{"\\u9?\\u10?\\u13?x", "\tx"},              //
-                                           TextCase{"a\\u-9216?b", "a\uFFFDb"},               //
-                                           TextCase{"a\\u-10179?\\par b", "a\uFFFD\r\nb"},     //
-                                           TextCase{"a\\u-10179?", "a\uFFFD"},                //
+                                           TextCase{"\\u9?\\u10?\\u13?x", "\tx"},                  //
+                                           TextCase{"a\\u-9216?b", "a\uFFFDb"},                    //
+                                           TextCase{"a\\u-10179?\\par b", "a\uFFFD\r\nb"},         //
+                                           TextCase{"a\\u-10179?", "a\uFFFD"},                     //
                                            TextCase{"a\\'01\\'1f\x02\x7f\x0b b", "a b"}));
 
 // RTF of other writers: a control word as \uN fallback, \sect, hidden text, footnotes.
 INSTANTIATE_TEST_SUITE_P(ForeignWriters, TextCases,
-                         ::testing::Values(TextCase{"\\u8217\\rquote s", "\u2019s"},                     //
-                                           TextCase{"\\uc2\\u8217\\rquote\\'92s", "\u2019s"},            //
-                                           TextCase{"\\u8217\\'92 x\\rquote", "\u2019 x\u2019"},         //
-                                           TextCase{"a\\sect b", "a\r\nb"},                               //
-                                           TextCase{"a\\sect\\sectd b", "a\r\nb"},                         //
-                                           TextCase{"a{\\v hidden}b", "ab"},                               //
-                                           TextCase{"a\\v hid\\v0 b\\v x\\plain c", "abc"},                //
-                                           TextCase{"a\\v h\\par\\v0 b", "ab"},                          //
-                                           TextCase{"Text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Note one.}"
-                                                    " more\\par Two{\\footnote \\chftn  Note\\par two.}",
-                                                    "Text1 more\r\nTwo\r\n1 Note one.\r\n2 Note\r\ntwo."},
+                         ::testing::Values(TextCase{"\\u8217\\rquote s", "\u2019s"},              //
+                                           TextCase{"\\uc2\\u8217\\rquote\\'92s", "\u2019s"},     //
+                                           TextCase{"\\u8217\\'92 x\\rquote", "\u2019 x\u2019"},  //
+                                           TextCase{"a\\sect b", "a\r\nb"},                       //
+                                           TextCase{"a\\sect\\sectd b", "a\r\nb"},                //
+                                           TextCase{"a{\\v hidden}b", "ab"},                      //
+                                           TextCase{"a\\v hid\\v0 b\\v x\\plain c", "abc"},       //
+                                           TextCase{"a\\v h\\par\\v0 b", "ab"},                   //
+                                           TextCase{
+                                               "Text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Note one.}"
+                                               " more\\par Two{\\footnote \\chftn  Note\\par two.}",
+                                               "Text1 more\r\nTwo\r\n1 Note one.\r\n2 Note\r\ntwo."},
                                            TextCase{"a{\\footnote x{\\footnote y}z}b", "ab\r\nxz"}));
 
 TEST(RtfReader, RefusesTextThatIsNotRtf) {
@@ -278,7 +289,8 @@ TEST(RtfReader, ReadsLibreOfficeRtf) {
 
   EXPECT_EQ(d.paragraphs[2].format.align, rtf::Align::Right);
   EXPECT_EQ(rtf::ToPlainText(rtf::Document{{}, {}, {d.paragraphs[2]}}),
-            "Right: caf\u00E9 \u2014 \u201Cquoted\u201D \u221A" "2 \u4E2D {braces} back\\slash");
+            "Right: caf\u00E9 \u2014 \u201Cquoted\u201D \u221A"
+            "2 \u4E2D {braces} back\\slash");
 
   for (int i : {3, 4}) {
     EXPECT_TRUE(d.paragraphs[i].format.bullet) << i;
@@ -310,6 +322,7 @@ TEST(RtfPlainText, NoCharacterThatXmlCannotHold) {
   d.paragraphs.resize(2);
   d.paragraphs[0].runs.push_back(rtf::Run{"a\xEF\xBF\xBF\x01\tb\vc", {}});
   d.paragraphs[1].runs.push_back(rtf::Run{"\xED\xA0\x80\xEF\xBF\xBD\r\n", {}});
-  EXPECT_EQ(rtf::ToPlainText(d), "a\xEF\xBF\xBD\xEF\xBF\xBD\tb\r\nc\r\n"
-                                 "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\r\n");
+  EXPECT_EQ(rtf::ToPlainText(d),
+            "a\xEF\xBF\xBD\xEF\xBF\xBD\tb\r\nc\r\n"
+            "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\r\n");
 }

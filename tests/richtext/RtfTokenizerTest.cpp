@@ -39,27 +39,23 @@ class TokenizerCases : public ::testing::TestWithParam<TokCase> {};
 
 TEST_P(TokenizerCases, SplitsIntoTokens) { EXPECT_EQ(Describe(GetParam().rtf), GetParam().tokens); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rtf, TokenizerCases,
-    ::testing::Values(
-        TokCase{"{\\b bold}", "{ Wb T[bold] } "},
-        // the one delimiting space is consumed, a second one is text
-        TokCase{"\\b0  x", "Wb(0) T[ x] "},
-        TokCase{"\\li-10\\fi10x", "Wli(-10) Wfi(10) T[x] "},
-        // a minus without digits is not part of the word
-        TokCase{"\\b-x", "Wb T[-x] "},
-        TokCase{"\\'e9\\'B7\\'4", "H233 H183 H4 "},
-        TokCase{"a\\{b\\}c\\\\d", "T[a] S{ T[b] S} T[c] S\\ T[d] "},
-        TokCase{"\\*\\~\\-", "S* S~ S- "},
-        // CR and LF are not text; a backslash before a line end is a paragraph mark
-        TokCase{"ab\r\ncd\\\ne", "T[ab] T[cd] Wpar T[e] "},
-        // parameters clamp to the int range
-        TokCase{"\\u99999999999\\u-99999999999", "Wu(2147483647) Wu(-2147483648) "},
-        // \bin data is skipped as data, even when it holds braces
-        TokCase{"\\bin2 {}\\x", "B2 Wx "},
-        TokCase{"\\bin100 ab", "B2 "},
-        // a lone backslash at the end, stray closing braces
-        TokCase{"}}a\\", "} } T[a] "}));
+INSTANTIATE_TEST_SUITE_P(Rtf, TokenizerCases,
+                         ::testing::Values(TokCase{"{\\b bold}", "{ Wb T[bold] } "},
+                                           // the one delimiting space is consumed, a second one is text
+                                           TokCase{"\\b0  x", "Wb(0) T[ x] "},
+                                           TokCase{"\\li-10\\fi10x", "Wli(-10) Wfi(10) T[x] "},
+                                           // a minus without digits is not part of the word
+                                           TokCase{"\\b-x", "Wb T[-x] "}, TokCase{"\\'e9\\'B7\\'4", "H233 H183 H4 "},
+                                           TokCase{"a\\{b\\}c\\\\d", "T[a] S{ T[b] S} T[c] S\\ T[d] "},
+                                           TokCase{"\\*\\~\\-", "S* S~ S- "},
+                                           // CR and LF are not text; a backslash before a line end is a paragraph mark
+                                           TokCase{"ab\r\ncd\\\ne", "T[ab] T[cd] Wpar T[e] "},
+                                           // parameters clamp to the int range
+                                           TokCase{"\\u99999999999\\u-99999999999", "Wu(2147483647) Wu(-2147483648) "},
+                                           // \bin data is skipped as data, even when it holds braces
+                                           TokCase{"\\bin2 {}\\x", "B2 Wx "}, TokCase{"\\bin100 ab", "B2 "},
+                                           // a lone backslash at the end, stray closing braces
+                                           TokCase{"}}a\\", "} } T[a] "}));
 
 TEST(RtfTokenizer, CutsOverlongWordsAndKeepsGoing) {
   const std::string word(100, 'a');

@@ -40,8 +40,9 @@ std::string BodyOf(const rtf::Document& d) {
 }
 
 TEST(RtfWriter, WritesTheControlsDefaultDocument) {
-  const rtf::Document d = ReadOk("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}"
-                                 "\\viewkind4\\uc1\\pard\\f0\\fs17 Hello}");
+  const rtf::Document d = ReadOk(
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}"
+      "\\viewkind4\\uc1\\pard\\f0\\fs17 Hello}");
   EXPECT_EQ(rtf::Write(d), kHeader + "\\viewkind4\\uc1\\pard\\f0\\fs17 Hello\\par\r\n}\r\n");
 }
 
@@ -64,9 +65,10 @@ TEST(RtfWriter, AddsTheFontsItNeeds) {
   d.paragraphs.emplace_back();
   d.paragraphs[0].format.bullet = true;
   d.paragraphs[0].runs.push_back(rtf::Run{"x", {}});
-  EXPECT_EQ(rtf::Write(d), "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}"
-                           "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n\\viewkind4\\uc1\\pard{\\pntext\\f1\\'B7\\tab}"
-                           "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\f0\\fs24 x\\par\r\n}\r\n");
+  EXPECT_EQ(rtf::Write(d),
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}"
+            "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n\\viewkind4\\uc1\\pard{\\pntext\\f1\\'B7\\tab}"
+            "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\f0\\fs24 x\\par\r\n}\r\n");
   EXPECT_EQ(rtf::Write(rtf::Document{}), kHeader + "\\viewkind4\\uc1\\pard\\f0\\fs24\\par\r\n}\r\n");
 }
 
@@ -83,16 +85,16 @@ TEST_P(WriterChars, WritesCharacters) {
   const rtf::Document back = ReadOk(rtf::Write(OneRun(GetParam().text, GetParam().font)));
   EXPECT_EQ(back.paragraphs, OneRun(GetParam().text, GetParam().font).paragraphs);
 }
-INSTANTIATE_TEST_SUITE_P(Rtf, WriterChars,
-                         ::testing::Values(CharCase{"caf\u00E9 \u20AC\u2014", 0, " caf\\'e9 \\'80\\'97"},
-                                           CharCase{"\u221A" "2", 0, "\\u8730?2"},
-                                           CharCase{"\uF0B7", 0, "\\u-3913?"},
-                                           CharCase{"\U0001F600", 0, "\\u-10179?\\u-8704?"},
-                                           CharCase{"\u4E2D\u6587", 1, "\\'d6\\'d0\\'ce\\'c4"},
-                                           CharCase{"a\u00E9\u0627", 1, " a\\'a8\\'a6\\u1575?"},
-                                           CharCase{"{a}\\b", 0, "\\{a\\}\\\\b"},
-                                           CharCase{"a\tb\vc", 0, " a\\tab b\\line c"},
-                                           CharCase{" lead", 0, "  lead"}));
+INSTANTIATE_TEST_SUITE_P(
+    Rtf, WriterChars,
+    ::testing::Values(CharCase{"caf\u00E9 \u20AC\u2014", 0, " caf\\'e9 \\'80\\'97"},
+                      CharCase{"\u221A"
+                               "2",
+                               0, "\\u8730?2"},
+                      CharCase{"\uF0B7", 0, "\\u-3913?"}, CharCase{"\U0001F600", 0, "\\u-10179?\\u-8704?"},
+                      CharCase{"\u4E2D\u6587", 1, "\\'d6\\'d0\\'ce\\'c4"},
+                      CharCase{"a\u00E9\u0627", 1, " a\\'a8\\'a6\\u1575?"}, CharCase{"{a}\\b", 0, "\\{a\\}\\\\b"},
+                      CharCase{"a\tb\vc", 0, " a\\tab b\\line c"}, CharCase{" lead", 0, "  lead"}));
 
 TEST(RtfWriter, DropsControlCharactersAndReplacesBadUtf8) {
   EXPECT_EQ(BodyOf(OneRun(std::string("a\x01\rb\0c", 6))), " abc");
@@ -130,11 +132,10 @@ TEST_P(RoundTrip, ReachesAFixedPoint) {
 INSTANTIATE_TEST_SUITE_P(
     Rtf, RoundTrip,
     ::testing::Values(
-        RoundTripCase{"Default", std::string(rtf::kDefaultRtfHeader) + " Hello}"},
-        RoundTripCase{"Empty", "{\\rtf1 }"},
-        RoundTripCase{"Tagged",
-                      std::string(rtf::kDefaultRtfHeader) + "\\plain <Q>\\f0\\fs17  What?\\par\\plain <A>\\f0\\fs17  "
-                                                            "Yes\\par}"},
+        RoundTripCase{"Default", std::string(rtf::kDefaultRtfHeader) + " Hello}"}, RoundTripCase{"Empty", "{\\rtf1 }"},
+        RoundTripCase{"Tagged", std::string(rtf::kDefaultRtfHeader) +
+                                    "\\plain <Q>\\f0\\fs17  What?\\par\\plain <A>\\f0\\fs17  "
+                                    "Yes\\par}"},
         RoundTripCase{"InvalidImport",
                       "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}"
                       "{\\colortbl ;\\red255\\green0\\blue0;}\\viewkind4\\uc1\\pard\\cf1\\f0\\fs17 Invalid Import "
@@ -153,12 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n\\viewkind4\\uc1\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn"
                       "\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-10\\li10\\f0\\fs17 One\\par\r\n{\\pntext\\f1"
                       "\\'B7\\tab}Two\\par\r\n\\pard\\qr Three\\par\r\n\\pard\\qc\\b Four\\b0\\par\r\n}\r\n"},
-        RoundTripCase{"Foreign", "{\\rtf1\\ansi\\deff5{\\fonttbl{\\f5\\froman Times;}{\\f9 Courier;}}"
-                                 "{\\colortbl\\red0\\green0\\blue0;\\red10\\green20\\blue30;}"
-                                 "{\\stylesheet{Normal;}}\\pard\\plain\\cf0 A\\cf1\\f9 B\\u8212\\'97{\\*\\x y}\\par "
-                                 "\\pard\\qj\\li100\\ri50\\fi20\\sb5\\sa6 C\\line D\\tab E}"},
-        RoundTripCase{"FontNameEscapes", "{\\rtf1{\\fonttbl{\\f0\\fnil\\fprq-3 Odd\\'3bName\\u59?\\'09\\tab "
-                                         "\\u-10179?\\u-8704?\\{x\\};}{\\f1\\fcharset130 \\'d9\\'e2\\'dd\\'3b;}}\\f0 x}"},
+        RoundTripCase{"Foreign",
+                      "{\\rtf1\\ansi\\deff5{\\fonttbl{\\f5\\froman Times;}{\\f9 Courier;}}"
+                      "{\\colortbl\\red0\\green0\\blue0;\\red10\\green20\\blue30;}"
+                      "{\\stylesheet{Normal;}}\\pard\\plain\\cf0 A\\cf1\\f9 B\\u8212\\'97{\\*\\x y}\\par "
+                      "\\pard\\qj\\li100\\ri50\\fi20\\sb5\\sa6 C\\line D\\tab E}"},
+        RoundTripCase{"FontNameEscapes",
+                      "{\\rtf1{\\fonttbl{\\f0\\fnil\\fprq-3 Odd\\'3bName\\u59?\\'09\\tab "
+                      "\\u-10179?\\u-8704?\\{x\\};}{\\f1\\fcharset130 \\'d9\\'e2\\'dd\\'3b;}}\\f0 x}"},
         RoundTripCase{"LibreOfficeMixed", DataFile("lo_mixed.rtf")},
         RoundTripCase{"LibreOfficeLists", DataFile("lo_lists.rtf")}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });

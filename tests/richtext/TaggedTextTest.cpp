@@ -28,12 +28,9 @@ TEST(TaggedTextTest, TypeTagIsTheEarliestAfterStart) {
     std::string_view tag;
     long long pos;
   } cases[] = {
-      {"<Q>a<ORDER>b<MULTI>c", 1, tagged::kOrder, 4},
-      {"<Q>a<MULTI>b<ORDER>c", 1, tagged::kMulti, 4},
-      {"<Q>a<QANDA>", 1, tagged::kQandA, 4},
-      {"<ESSAY><MATCH>", 1, tagged::kMatch, 7},
-      {"<Q>no type", 1, tagged::kUndef, 10},
-      {"<Q>a<ESSAY>", 50, tagged::kUndef, 11},
+      {"<Q>a<ORDER>b<MULTI>c", 1, tagged::kOrder, 4}, {"<Q>a<MULTI>b<ORDER>c", 1, tagged::kMulti, 4},
+      {"<Q>a<QANDA>", 1, tagged::kQandA, 4},          {"<ESSAY><MATCH>", 1, tagged::kMatch, 7},
+      {"<Q>no type", 1, tagged::kUndef, 10},          {"<Q>a<ESSAY>", 50, tagged::kUndef, 11},
       {"<Q>a<multi>", 1, tagged::kUndef, 11},  // tags are case-sensitive
   };
   for (const Case& c : cases) {
@@ -52,12 +49,9 @@ TEST(TaggedTextTest, AnswerTagSearch) {
     bool acceptMatch;
     long long expected;
   } cases[] = {
-      {body, 0, false, a},
-      {body, a, false, c},  // "< y" and "<M>" are passed over
-      {body, a, true, m},   // "x < y" does not hide the following "<M>"
-      {body, c, true, -1},
-      {body, -1, false, -1},
-      {body, static_cast<long long>(body.size()) - 1, true, -1},
+      {body, 0, false, a},      {body, a, false, c},  // "< y" and "<M>" are passed over
+      {body, a, true, m},                             // "x < y" does not hide the following "<M>"
+      {body, c, true, -1},      {body, -1, false, -1}, {body, static_cast<long long>(body.size()) - 1, true, -1},
       {"<A>x<A>", 0, false, 4},  // the search starts after the position
   };
   for (const Case& k : cases)
@@ -72,14 +66,9 @@ TEST(TaggedTextTest, CuttingBetweenTagsClamps) {
     long long next;
     const char* expected;
   } cases[] = {
-      {"<A><A>rest", 0, 3, ""},
-      {"<A>x<A>rest", 0, 4, ""},
-      {"<A> x <A>rest", 0, 6, " x"},
-      {"<A> x", 0, -1, " x"},
-      {"<A>x", 0, 1, ""},  // a next position inside the tag
-      {"<A>x", -1, 3, ""},
-      {"<A>x", 9, -1, ""},
-      {"<A>", 0, -1, ""},
+      {"<A><A>rest", 0, 3, ""}, {"<A>x<A>rest", 0, 4, ""}, {"<A> x <A>rest", 0, 6, " x"},
+      {"<A> x", 0, -1, " x"},   {"<A>x", 0, 1, ""},  // a next position inside the tag
+      {"<A>x", -1, 3, ""},      {"<A>x", 9, -1, ""},       {"<A>", 0, -1, ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(tagged::AnswerTextAfterTag(c.body, c.tag, c.next), c.expected) << c.body << " " << c.tag << " " << c.next;
@@ -91,7 +80,8 @@ TEST(TaggedTextTest, CuttingBetweenTagsClamps) {
 }
 
 TEST(TaggedTextTest, AnswerRTFFromAPiece) {
-  const std::string header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}\\viewkind4\\uc1";
+  const std::string header =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}\\viewkind4\\uc1";
   // "<" and ">" are the teacher's characters: they stay as they are (pages escape them)
   EXPECT_EQ(tagged::MakeAnswerRTF(header, "\\f1\\fs24", "a < b"), header + "\\f1\\fs24 a < b}");
   EXPECT_EQ(tagged::MakeAnswerRTF(header, "\\f1\\fs24", "\\b x<b>\\b0"), header + "\\f1\\fs24\\b x<b>\\b0}");
@@ -133,14 +123,16 @@ TEST(TaggedTextTest, TagLandsAtTheStartOfTheBody) {
     std::string text;
   } cases[] = {
       {"own", own},
-      {"no pard", "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}"
-                  "\\viewkind4\\uc1\\f0\\fs17 Paris}"},
+      {"no pard",
+       "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}"
+       "\\viewkind4\\uc1\\f0\\fs17 Paris}"},
       {"plain text", "Paris"},
       {"pard in the Word style sheet",
        "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times;}}"
        "{\\stylesheet{\\pard\\plain\\f0 Normal;}}\\pard\\plain\\f0 Paris\\par}"},
-      {"foreign header", "{\\rtf1\\ansi\\deff3\\adeflang1025{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times;}}"
-                         "{\\*\\generator Writer}\\pard\\plain \\f0 Paris\\par}"},
+      {"foreign header",
+       "{\\rtf1\\ansi\\deff3\\adeflang1025{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times;}}"
+       "{\\*\\generator Writer}\\pard\\plain \\f0 Paris\\par}"},
   };
   for (const Case& c : cases) {
     const std::string tagged = tagged::InsertTagAfterPard(c.text, "<C>");
@@ -171,8 +163,10 @@ TEST(TaggedTextTest, TaggedAnswersSurviveTheMerge) {
   EXPECT_EQ(tagged::FindAnswerTag(body, t2, true), -1);
   EXPECT_EQ(str::Mid(body, t1, 3), "<A>");
   EXPECT_EQ(str::Mid(body, t2, 3), "<C>");
-  const std::string first = tagged::MakeAnswerRTF(header, "", str::TrimWhitespace(tagged::AnswerTextAfterTag(body, t1, t2)));
-  const std::string second = tagged::MakeAnswerRTF(header, "", str::TrimWhitespace(tagged::AnswerTextAfterTag(body, t2, -1)));
+  const std::string first =
+      tagged::MakeAnswerRTF(header, "", str::TrimWhitespace(tagged::AnswerTextAfterTag(body, t1, t2)));
+  const std::string second =
+      tagged::MakeAnswerRTF(header, "", str::TrimWhitespace(tagged::AnswerTextAfterTag(body, t2, -1)));
   EXPECT_EQ(TextOf(first), "one");
   EXPECT_EQ(TextOf(second), "a < b");
 }

@@ -236,8 +236,8 @@ TEST(HResultTest, FromLastError) {
     int err;
     std::uint32_t hr;
   } cases[] = {
-      {0, 0x80004005}, {EACCES, 0x80070005}, {ENOENT, 0x80070002}, {EEXIST, 0x800700B7},
-      {ENOSPC, 0x80070070}, {EPERM, 0x80070005}, {EHWPOISON, 0x8007001F},
+      {0, 0x80004005},      {EACCES, 0x80070005}, {ENOENT, 0x80070002},    {EEXIST, 0x800700B7},
+      {ENOSPC, 0x80070070}, {EPERM, 0x80070005},  {EHWPOISON, 0x8007001F},
   };
   for (const Case& c : cases) {
     errno = c.err;

@@ -146,8 +146,7 @@ TEST_F(LockFileTest, RefreshWritesInPlace) {
   EXPECT_EQ(before.st_ino, after.st_ino);
   EXPECT_EQ(ReadFileBytes(lock), TimeBytes(kNow));
   // The old time stays readable until the new one replaces it.
-  EXPECT_EQ(watched.seenBeforeWrite,
-            (std::vector<std::string>{"", TimeBytes(kNow - 10), TimeBytes(kNow)}));
+  EXPECT_EQ(watched.seenBeforeWrite, (std::vector<std::string>{"", TimeBytes(kNow - 10), TimeBytes(kNow)}));
 }
 
 TEST_F(LockFileTest, StaleLockIsTakenOverByTheOtherEditor) {

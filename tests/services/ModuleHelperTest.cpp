@@ -14,12 +14,9 @@ TEST(ModuleHelper, PathParts) {
     const char* name;
     const char* base;
   } cases[] = {
-      {"/Q/prog.exe", "/Q", "prog.exe", "prog"},
-      {"/opt/marnik/bin/marnik", "/opt/marnik/bin", "marnik", "marnik"},
-      {"/a.b/c.tar.gz", "/a.b", "c.tar.gz", "c.tar"},
-      {"/prog", "", "prog", "prog"},
-      {"prog.exe", "prog.exe", "prog.exe", "prog"},
-      {"", "", "", ""},
+      {"/Q/prog.exe", "/Q", "prog.exe", "prog"},      {"/opt/marnik/bin/marnik", "/opt/marnik/bin", "marnik", "marnik"},
+      {"/a.b/c.tar.gz", "/a.b", "c.tar.gz", "c.tar"}, {"/prog", "", "prog", "prog"},
+      {"prog.exe", "prog.exe", "prog.exe", "prog"},   {"", "", "", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PathDirectoryPart(c.path), c.dir) << c.path;

@@ -49,7 +49,8 @@ TEST_F(RecentFiles, AddKeepsFourMostRecentFirst) {
 
 TEST_F(RecentFiles, RoundTripUnderTheProfileKey) {
   CRecentFileList list("Lumivane(TM) Marnik");
-  EXPECT_EQ(list.GetKey(), "Software\\Corvell Technologies Inc.\\Lumivane Marnik 6.0\\Lumivane(TM) Marnik\\Recent File List");
+  EXPECT_EQ(list.GetKey(),
+            "Software\\Corvell Technologies Inc.\\Lumivane Marnik 6.0\\Lumivane(TM) Marnik\\Recent File List");
   for (const char* p : {"/q/one.vkt", "/q/zwei – ü.vkt", "/q/three.vkt"}) list.Add(p);
   ASSERT_TRUE(list.WriteList());
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "services/Trace.h"
 #include "support/ScopedEnv.h"
 #include "support/TestEnv.h"
-#include "services/Trace.h"
 #include "support/TraceCapture.h"
 
 namespace fs = std::filesystem;
@@ -69,15 +69,16 @@ TEST_F(RegistryHelper, ReadDWORDResultCodes) {
       {HKEY_CURRENT_USER, kKey, nullptr, regerr::FILE_NOT_FOUND, 0xDEADBEEF},
       {HKEY_LOCAL_MACHINE, kKey, "Number", regerr::FILE_NOT_FOUND, 0xDEADBEEF},  // the roots are apart
       {HKEY_CURRENT_USER, kKey, "Number", 0, 0x2A},
-      {HKEY_CURRENT_USER, "SOFTWARE\\test", "NUMBER", 0, 0x2A},  // names ignore case
-      {HKEY_CURRENT_USER, kKey, "Text", regerr::MORE_DATA, 0xDEADBEEF},  // 12 bytes do not fit
-      {HKEY_CURRENT_USER, kKey, "OneChar", 0, 0x41},                      // "A" and its terminator: 4 bytes
-      {HKEY_CURRENT_USER, kKey, "Empty", 0, 0xDEAD0000},                  // the terminator's 2 bytes
+      {HKEY_CURRENT_USER, "SOFTWARE\\test", "NUMBER", 0, 0x2A},                       // names ignore case
+      {HKEY_CURRENT_USER, kKey, "Text", regerr::MORE_DATA, 0xDEADBEEF},               // 12 bytes do not fit
+      {HKEY_CURRENT_USER, kKey, "OneChar", 0, 0x41},                                  // "A" and its terminator: 4 bytes
+      {HKEY_CURRENT_USER, kKey, "Empty", 0, 0xDEAD0000},                              // the terminator's 2 bytes
       {HKEY_CURRENT_USER, "Software", "Number", regerr::FILE_NOT_FOUND, 0xDEADBEEF},  // parent key exists
   };
   for (const auto& c : cases) {
     DWORD out = 0xDEADBEEF;
-    EXPECT_EQ(RegistryReadDWORD(c.root, c.key, c.name, out), c.code) << (c.key ? c.key : "(null)") << " " << (c.name ? c.name : "(null)");
+    EXPECT_EQ(RegistryReadDWORD(c.root, c.key, c.name, out), c.code)
+        << (c.key ? c.key : "(null)") << " " << (c.name ? c.name : "(null)");
     EXPECT_EQ(out, c.out) << (c.name ? c.name : "(null)");
   }
 }

@@ -53,15 +53,33 @@ TEST(TextFileReaderTest, MarksAndLineEnds) {
       {"empty file", "", true, 0, {}},
       {"utf-8 mark", "\xEF\xBB\xBF\xC3\xA9", true, 3, {"\xC3\xA9"}},
       {"utf-8 mark read as ANSI", "\xEF\xBB\xBF\xC3\xA9", false, 0, {"\xC3\xAF\xC2\xBB\xC2\xBF\xC3\x83\xC2\xA9"}},
-      {"EF BB without BF is ANSI", "\xEF\xBB" "A", true, 0, {"\xC3\xAF\xC2\xBB" "A"}},
+      {"EF BB without BF is ANSI",
+       "\xEF\xBB"
+       "A",
+       true,
+       0,
+       {"\xC3\xAF\xC2\xBB"
+        "A"}},
       {"cp1252 euro", "\x80", true, 0, {"\xE2\x82\xAC"}},
-      {"utf-8 four-byte sequence is one character", "\xEF\xBB\xBF\xF0\x9F\x98\x80!", true, 3,
-       {"\xF0\x9F\x98\x80!"}},
+      {"utf-8 four-byte sequence is one character", "\xEF\xBB\xBF\xF0\x9F\x98\x80!", true, 3, {"\xF0\x9F\x98\x80!"}},
       {"utf-8 broken sequence keeps the line end", "\xEF\xBB\xBF\xC3\nb", true, 3, {"\xEF\xBF\xBD", "b"}},
       {"utf-8 stray continuation byte", "\xEF\xBB\xBF\x80z", true, 3, {"\xEF\xBF\xBDz"}},
-      {"utf-8 overlong line feed", "\xEF\xBB\xBF" "a\xC0\x8A" "b", true, 3, {"a\xEF\xBF\xBD" "b"}},
+      {"utf-8 overlong line feed",
+       "\xEF\xBB\xBF"
+       "a\xC0\x8A"
+       "b",
+       true,
+       3,
+       {"a\xEF\xBF\xBD"
+        "b"}},
       {"utf-16 surrogate pair", "\xFF\xFE" + Le(u"\U0001F600"), true, 1, {"\xF0\x9F\x98\x80"}},
-      {"utf-16 odd last byte", std::string("\xFF\xFE" "a\0b", 5), true, 1, {"a\xEF\xBF\xBD"}},
+      {"utf-16 odd last byte",
+       std::string("\xFF\xFE"
+                   "a\0b",
+                   5),
+       true,
+       1,
+       {"a\xEF\xBF\xBD"}},
   };
   const std::string path = Scratch("read.txt");
   for (const Case& c : cases) {
@@ -106,9 +124,14 @@ TEST(TextFileWriterTest, BytesForEachEncoding) {
     std::string bytes;
   } cases[] = {
       {0, true, "AB", "AB"},
-      {1, true, "AB", std::string("\xFF\xFE" "A\0B\0", 6)},
+      {1, true, "AB",
+       std::string("\xFF\xFE"
+                   "A\0B\0",
+                   6)},
       {2, true, "AB", std::string("\xFE\xFF\0A\0B", 6)},
-      {3, true, "AB", "\xEF\xBB\xBF" "AB"},
+      {3, true, "AB",
+       "\xEF\xBB\xBF"
+       "AB"},
       {1, false, "AB", std::string("A\0B\0", 4)},
       // e-acute, euro, a character beyond the BMP
       {0, false, "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xE9\x80?"},

@@ -119,8 +119,8 @@ TEST_F(TraceTest, EventLogFlagMapsLevelsToEventIds) {
     int level;
     unsigned id;
     int type;
-  } cases[] = {{TRACE_INFO, 0x40020001, 4},    {TRACE_NOTICE, 0x40020001, 4}, {TRACE_WARNING, 0x80020002, 2},
-               {TRACE_ERROR, 0xC0020003, 1},   {TRACE_CRITICAL, 0xC0020003, 1}, {0x99, 0x40020001, 4}};
+  } cases[] = {{TRACE_INFO, 0x40020001, 4},  {TRACE_NOTICE, 0x40020001, 4},   {TRACE_WARNING, 0x80020002, 2},
+               {TRACE_ERROR, 0xC0020003, 1}, {TRACE_CRITICAL, 0xC0020003, 1}, {0x99, 0x40020001, 4}};
   for (const Case& c : cases) {
     events.clear();
     TraceMessage("f", 1, c.level, true, "50%s off", std::string("%"));

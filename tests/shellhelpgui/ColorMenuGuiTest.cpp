@@ -98,9 +98,9 @@ TEST(ColorMenuGui, ThePoppedUpMenuShowsTheSwatchesAndReturnsTheChoice) {
   const int iChosen = PopupColorMenu(frame, frame->ClientToScreen(wxPoint(20, 10)));
   timer.Stop();
   ASSERT_TRUE(bSeen) << "the menu's swatches never showed on screen";
-  // The menu's area: the screen picture cropped to the part right of and below the pop-up point.
+  // The menu's area: the screen picture cropped to the part right of and below the pop-up point, all 17 rows.
   csShot = helpgui::SaveArtifact(shot.GetSubImage(wxRect(0, 0, std::min(shot.GetWidth(), 400),
-                                                         std::min(shot.GetHeight(), 560))),
+                                                         std::min(shot.GetHeight(), 1000))),
                                  "ColorMenu");
   EXPECT_FALSE(csShot.empty());
   EXPECT_TRUE(iChosen >= 32893 && iChosen <= 32909) << iChosen;

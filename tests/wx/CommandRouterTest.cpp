@@ -37,8 +37,12 @@ TEST(CommandRouterTest, ADisabledCommandIsRefusedWhoeverSendsIt) {
   CCommandRouter router;
   int view = 0, runs = 0;
   bool bCanDelete = false;
-  router.Register(CommandTarget::View, &view, kDelete, [&] { ++runs; },
-                  [&](CCmdUI& ui) { ui.Enable(bCanDelete); ui.SetCheck(bCanDelete ? 1 : 0); });
+  router.Register(
+      CommandTarget::View, &view, kDelete, [&] { ++runs; },
+      [&](CCmdUI& ui) {
+        ui.Enable(bCanDelete);
+        ui.SetCheck(bCanDelete ? 1 : 0);
+      });
   EXPECT_FALSE(router.Query(kDelete).bEnabled);
   EXPECT_FALSE(router.Execute(kDelete));
   bCanDelete = true;

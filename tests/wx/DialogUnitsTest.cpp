@@ -16,11 +16,11 @@ struct UnitCase {
 
 TEST(DialogUnits, UnitsToPixelsWithTheFixedBase) {
   const UnitCase cases[] = {
-      {0, 1.0, 0, 0},     {1, 1.0, 2, 2},      // 1.5 and 1.625 round half away from zero
-      {2, 1.0, 3, 3},     {4, 1.0, 6, 7},      // 6.5 -> 7
+      {0, 1.0, 0, 0},     {1, 1.0, 2, 2},        // 1.5 and 1.625 round half away from zero
+      {2, 1.0, 3, 3},     {4, 1.0, 6, 7},        // 6.5 -> 7
       {8, 1.0, 12, 13},   {431, 1.0, 647, 700},  // 646.5 -> 647, 700.375 -> 700
-      {62, 1.0, 93, 101}, {-3, 1.0, -5, -5},   // -4.5 -> -5, -4.875 -> -5
-      {8, 2.0, 24, 26},   {10, 1.25, 19, 20},  // 18.75 -> 19, 20.3125 -> 20
+      {62, 1.0, 93, 101}, {-3, 1.0, -5, -5},     // -4.5 -> -5, -4.875 -> -5
+      {8, 2.0, 24, 26},   {10, 1.25, 19, 20},    // 18.75 -> 19, 20.3125 -> 20
   };
   for (const UnitCase& c : cases) {
     EXPECT_EQ(marnik::dlu::ToPixelsX(c.units, c.scale), c.x) << c.units << " at " << c.scale;

@@ -69,11 +69,11 @@ TEST(RichCharFormat, SelectionMaskNamesTheFieldsThatHoldThroughout) {
     unsigned long cleared;  // mask bits expected to be cleared
   };
   const Case cases[] = {
-      {0, 4, 0},                        // "bold"
-      {0, 10, CFM_ITALIC | CFM_BOLD},   // "bold both" with the plain space between
-      {5, 9, 0},                        // "both"
+      {0, 4, 0},                                  // "bold"
+      {0, 10, CFM_ITALIC | CFM_BOLD},             // "bold both" with the plain space between
+      {5, 9, 0},                                  // "both"
       {5, 14, CFM_BOLD | CFM_ITALIC | CFM_SIZE},  // into the next paragraph
-      {3, 3, 0},                        // a caret
+      {3, 3, 0},                                  // a caret
   };
   for (const Case& c : cases) {
     const RichCharFormat r = SelectionCharFormat(d, RichSelection{c.start, c.end, {}});
