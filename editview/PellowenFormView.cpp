@@ -544,6 +544,8 @@ void CPellowenFormView::SelectQuestion(int index, int fType) {
       }
     }
     if (index >= 0) {
+      // A question outside the live window is scrolled to first, which gives it its window.
+      if (!m_aQuestionDlgs[index]->GetSafeHwnd()) ScrollToPosition(GetDialogTop(index));
       for (int i = 0; i < n; ++i) {
         CDlgQuestion* pDlg = m_aQuestionDlgs[i].get();
         if (!pDlg->GetSafeHwnd()) continue;
@@ -591,6 +593,8 @@ void CPellowenFormView::OnBackgroundPress(bool bRight, bool bForwarded, const wx
   }
   m_bDeselected = true;
   SelectQuestion(wxr::QUESTION_ID_NONE, 0);
+  // The view itself keeps the focus, so that no field takes it back and selects its question.
+  SetFocusIgnoringChildren();
 }
 
 void CPellowenFormView::ShowQuestionMenu(const wxPoint& screenPoint, bool bAllDisabled) {

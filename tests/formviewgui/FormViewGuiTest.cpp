@@ -215,6 +215,38 @@ TEST_F(FormViewTest, ScrollingAHundredQuestionsKeepsFewWindowsInPlace) {
   ExpectLayout("back to the top");
 }
 
+TEST_F(FormViewTest, NextItemReachesQuestionsOutsideTheLiveWindow) {
+  m_ed->Fill(100);
+  CPellowenFormView* v = m_ed->view;
+  m_ed->Select(18);
+  for (int k = 0; k < 7; ++k) ASSERT_TRUE(wxr::GetCommandRouter().Execute(res::ID_NEXT_ITEM));
+  EXPECT_EQ(v->GetCurrentDlg(), 25);
+  CDlgQuestion* d = v->GetQuestionDlg(25);
+  ASSERT_NE(d->GetSafeHwnd(), nullptr);
+  const int y = d->GetSafeHwnd()->GetPosition().y;
+  EXPECT_GE(y, 0);
+  EXPECT_LE(y + d->GetSafeHwnd()->GetSize().y, v->GetClientSize().y);
+  ExpectLayout("next item");
+}
+
+TEST_F(FormViewTest, ABackgroundClickDeselects) {
+  m_ed->Fill(3);
+  CPellowenFormView* v = m_ed->view;
+  m_ed->Select(1);
+  EXPECT_TRUE(wxr::GetCommandRouter().Query(res::ID_QUESTION_DELETE).bEnabled);
+  wxMouseEvent press(wxEVT_LEFT_DOWN);
+  press.SetEventObject(v);
+  v->ProcessWindowEvent(press);
+  EXPECT_TRUE(v->IsDeselected());
+  EXPECT_FALSE(wxr::GetCommandRouter().Query(res::ID_QUESTION_DELETE).bEnabled);
+  // A press in a field (-3) selects nothing; a focus request for a question selects it again.
+  wxr::PostEditorEvent(v, wxr::EVT_QUESTION_FOCUS, wxr::QUESTION_ID_CLICK, 0);
+  PumpPending();
+  EXPECT_TRUE(v->IsDeselected());
+  m_ed->Select(2);
+  EXPECT_TRUE(wxr::GetCommandRouter().Query(res::ID_QUESTION_DELETE).bEnabled);
+}
+
 TEST_F(FormViewTest, TypingAfterAWheelScrollIsStored) {
   m_ed->Fill(100);
   CPellowenFormView* v = m_ed->view;
