@@ -861,9 +861,12 @@ bool CPellowenFormView::OnFileSaveAs() {
   while (r == shell::IDOK) {
     TRACE(TRACE_INFO, "CPellowenFormView::OnFileSaveAs()  --- Selected with path %s\n", csPath.c_str());
     CLockState::SaveAsTarget target = lock.CheckSaveAsTarget(csPath);
-    if (target == CLockState::SaveAsTarget::SameFile && !lock.IsReadOnly() && !m_session.IsImported()) {
+    // The open file chosen again: saved in place, unless it is another editor's file.
+    if (target == CLockState::SaveAsTarget::SameFile && !lock.IsReadOnly()) {
       lock.BeforeSave();
-      return m_doc.OnSaveDocument(m_doc.GetPathName());
+      if (!m_doc.OnSaveDocument(m_doc.GetPathName())) return false;
+      m_session.SetImported(false);
+      return true;
     }
     if (target == CLockState::SaveAsTarget::Free) break;
     if (m_session.GetPrompts().message)
