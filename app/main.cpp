@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <wx/app.h>
 
 #include "resources/MainFrameIds.h"
-#include "shell/InterimView.h"
+#include "editview/PellowenFormView.h"
 #include "shell/PellowenApp.h"
 #include "shell/QuizHTMLPreview.h"
 
@@ -24,8 +25,8 @@ bool QuitWhenShown() {
 class CMarnikApp : public CPellowenApp {
  public:
   bool OnInit() override {
-    // The editing view is not built yet: the interim view stands in for it.
-    SetViewFactories({CInterimQuizView::Factory(res::ID_VIEW_EDIT),
+    m_pSession = std::make_unique<CEditSession>();
+    SetViewFactories({m_pSession->Factory(),
                       [](wxWindow* pParent, CPellowenDoc& doc) -> CFrameView* { return new CQuizHTMLPreview(pParent, doc); }});
     if (!CPellowenApp::OnInit()) return false;
     if (QuitWhenShown()) Bind(wxEVT_IDLE, &CMarnikApp::OnIdleQuit, this);
@@ -49,6 +50,8 @@ class CMarnikApp : public CPellowenApp {
     pFrame->Close(true);
   }
   bool m_bDone = false;
+  // The lock of the open file and the imported flag, kept across view switches.
+  std::unique_ptr<CEditSession> m_pSession;
 };
 
 }  // namespace

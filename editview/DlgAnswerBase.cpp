@@ -280,7 +280,7 @@ wxWindow* CDlgAnswerBase::GetView() const {
 
 void CDlgAnswerBase::OnChange() {
   if (!IsUpdating()) m_bModified = true;
-  if (wxWindow* pView = GetView()) wxr::PostEditorEvent(pView, wxr::EVT_QUESTION_CHANGED, m_iDialogID, 0);
+  if (wxWindow* pView = GetView()) wxr::PostEditorEvent(pView, wxr::EVT_QUESTION_CHANGED, 0, m_iDialogID);
 }
 
 void CDlgAnswerBase::OnFocus() {

@@ -77,6 +77,8 @@ class CDlgAnswerBase : public wxPanel {
   void PreviousField();
 
   int GetDialogID() const { return m_iDialogID; }
+  // The question the editor stands for now (its window may be reused for another question).
+  void SetDialogID(int iDialogID) { m_iDialogID = iDialogID; }
   unsigned int GetTemplateID() const { return m_iTemplateID; }
 
   // Shared notification handlers.

@@ -76,7 +76,11 @@ class CDlgQuestion {
   virtual void InitAnswerAreaHeight(CQuestionBase* pQuestion);
 
   int GetDialogID() const { return m_iDialogID; }
-  void SetDialogID(int iDialogID) { m_iDialogID = iDialogID; }
+  // The question the dialog stands for now; its answer editor follows.
+  void SetDialogID(int iDialogID) {
+    m_iDialogID = iDialogID;
+    if (m_pAnswerDlg) m_pAnswerDlg->SetDialogID(iDialogID);
+  }
   void SetQuestionNumber(int n);
   void ShowSelectionMarker(bool bShow);
   void SetSelected(bool bSelected);

@@ -295,7 +295,9 @@ TEST_F(AnswerEditorTest, TypingIntoAFieldChangesTheQuestion) {
   wxUIActionSimulator sim;
   sim.Text("xyz");
   ASSERT_TRUE(PumpUntil([&] { return f->GetPlainText() == "xyz" && Count(wxr::EVT_QUESTION_CHANGED) > 0; }));
-  EXPECT_EQ(m_posted.back().iArg, 5);
+  // A content change (0) of question 5: the view reads the index from the second argument.
+  EXPECT_EQ(m_posted.back().iArg, 0);
+  EXPECT_EQ(m_posted.back().lArg, 5);
   EXPECT_TRUE(dlg->IsModified());
   CQuestionMultipleChoiceStatic back;
   dlg->GetAnswerData(&back);

@@ -1,0 +1,210 @@
+// CPellowenFormView: the editing view. The title block at the top and one CDlgQuestion per question
+// below it, stacked without gaps and placed by hand under a manual vertical scroll bar. Only the
+// dialogs of the live window (editview/LiveWindows.h) own windows, plus the dragged one and, after a
+// scroll-driven rebuild, the current one; every other dialog only reports its height.
+//
+// Every change goes through CPellowenDoc; the document's update of all views (OnUpdate) brings the
+// dialogs in line: synchronise, position, renumber.
+//
+// The lock of the open file and the imported flag live in a CEditSession that outlives the view (one
+// per run, held by whoever makes the views), so that a switch to the preview and back keeps both.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include "editview/CommandRules.h"
+#include "editview/LiveWindows.h"
+#include "editview/LockState.h"
+#include "shell/FrameView.h"
+#include "shell/PellowenDoc.h"
+
+class CDlgQuestion;
+class CTitleDialog;
+class CPellowenFormView;
+namespace image {
+class Image;
+}
+
+// What the editing view asks the teacher; tests replace them. Every member has a default.
+struct FormViewPrompts {
+  // The delete confirmation: 6 first button (Yes), 7 second (No), 2 Esc or the close box.
+  std::function<int(wxWindow*)> confirmDelete;
+  // The quiz file chooser (shell::GetFileNameFromUser): IDOK (1) or IDCANCEL (2).
+  std::function<int(std::string& csPath, std::string& csTitle, bool bOpen, wxWindow*)> chooseQuizFile;
+  // The image chooser: true with the chosen path.
+  std::function<bool(std::string& csPath, wxWindow*)> chooseImage;
+  // A message box with a text and the message box flags.
+  std::function<void(const std::string& csText, long nFlags, wxWindow*)> message;
+  // The save prompt: 6 Yes, 7 No, 2 Cancel, -1 nothing to save.
+  std::function<int(CPellowenDoc&, wxWindow*)> saveChanges;
+};
+
+// The state the editing view keeps across its own lifetime: the lock of the open file (refreshed
+// every 10 s whichever view shows the file) and the imported flag.
+class CEditSession {
+ public:
+  static constexpr int kLockRefreshMs = 10000;
+
+  explicit CEditSession(CLockFile::Clock clock = {});
+  ~CEditSession();
+  CEditSession(const CEditSession&) = delete;
+  CEditSession& operator=(const CEditSession&) = delete;
+
+  CLockState& GetLock() { return m_lock; }
+  bool IsImported() const { return m_bImported; }
+  void SetImported(bool bImported) { m_bImported = bImported; }
+  FormViewPrompts& GetPrompts() { return m_prompts; }
+  CPellowenFormView* GetView() const { return m_pView; }
+  void SetView(CPellowenFormView* pView) { m_pView = pView; }
+
+  // The frame's factory of the editing view.
+  FrameViewFactory Factory();
+
+ private:
+  class RefreshTimer : public wxTimer {
+   public:
+    explicit RefreshTimer(CEditSession& session) : m_session(session) {}
+    void Notify() override;
+
+   private:
+    CEditSession& m_session;
+  };
+  CLockState m_lock;
+  bool m_bImported = false;
+  FormViewPrompts m_prompts;
+  CPellowenFormView* m_pView = nullptr;
+  RefreshTimer m_timer{*this};
+};
+
+class CPellowenFormView : public wxPanel, public CFrameView, public CDocumentObserver {
+ public:
+  static constexpr int kMaxQuestions = cmdrules::kMaxQuestions;
+
+  CPellowenFormView(wxWindow* pParent, CPellowenDoc& doc, CEditSession& session);
+  ~CPellowenFormView() override;
+
+  // CFrameView
+  wxWindow* GetWindow() override { return this; }
+  void DestroyView() override;
+  void OnInitialUpdate() override;
+  bool QueryClose() override;
+  bool IsEditingView() const override { return true; }
+  void FocusView() override;
+
+  // CDocumentObserver: synchronise, position, renumber.
+  void OnUpdate(CDocumentObserver* pSender, long lHint) override;
+
+  CPellowenDoc* GetDocument() { return &m_doc; }
+
+  // Layout and live windows.
+  void SynchronizeToDocument();
+  void PositionQuestionDialogs();
+  void RenumberQuestionDialogs();
+  // Rebuilds the live windows when the first live index moved; true when it rebuilt.
+  bool UpdateLiveDialogs();
+  void SetUpdateFileLoading(bool bLoading);
+
+  // Scrolling (pixels of the form).
+  int GetScrollPosition() const { return m_iScrollPos; }
+  int GetMaxScrollPosition() const;
+  void ScrollToPosition(int y);
+  void ScrollFormLines(int n);
+  void ScrollFormPages(int n);
+  // One wheel notch: delta above 0 one line up, else one line down.
+  void OnWheel(int iDelta);
+  // The thumb dragged to y.
+  void OnThumbTrack(int y);
+
+  // Edit road.
+  void OnQuestionChanged(bool bTypeChanged, int qID);
+  void OnTitleChanged();
+  void SelectQuestion(int index, int fType);
+  void EnsureVisible(int index);
+  // The next selection returns to this question (set by a font change from the style bar).
+  void SetPendingFocus(int index);
+  void OnQuestionAddImage(int index);
+
+  // Question commands.
+  void OnNewQuestion();
+  void OnDeleteQuestion();
+  void OnMoveQuestionUp();
+  void OnMoveQuestionDown();
+  void OnAddImage();
+  bool DoAddImage(const std::string& csPath);
+  bool DoAddImageToDlg(const image::Image& picture);
+  void OnRemoveImage();
+  void OnScrollUp();
+  void OnScrollDown();
+  void OnNextField();
+  void OnPreviousField();
+  void OnChangeLanguage();
+  static bool CheckImagePath(const std::string& csPath);
+  cmdrules::ViewCommandState GetCommandState() const;
+
+  // File commands. OnFileSave returns true when the quiz was written.
+  void OnFileNew();
+  void OnFileOpen();
+  bool OnFileSave();
+  bool OnFileSaveAs();
+  // Opens the path as Open does after its chooser (lock check, load, title).
+  bool OpenPath(const std::string& csPath, const std::string& csTitle);
+  void UpdateWindowTitleAndRefreshDoc(const std::string& csTitle, const std::string& csPath);
+  void AddReadOnlyToTitle(const std::string& csTitle);
+  bool IsReadOnly() const { return m_session.GetLock().IsReadOnly(); }
+  void OnLockTimer();
+
+  // For tests and the other commands of the view.
+  int GetCurrentDlg() const { return m_iCurrentDlg; }
+  bool IsDeselected() const { return m_bDeselected; }
+  int GetDialogCount() const { return static_cast<int>(m_aQuestionDlgs.size()); }
+  CDlgQuestion* GetQuestionDlg(int i) const;
+  CTitleDialog* GetTitleDlg() const { return m_pTitle; }
+  int GetLiveWindowCount() const;
+  int GetFirstLiveDlg() const { return m_live.GetFirst(); }
+  // y of dialog i in the form (title height + the heights above it).
+  int GetDialogTop(int i) const;
+  int GetDialogHeight(int i) const;
+  int GetTotalHeight() const { return m_iTotalHeight; }
+  int GetTitleHeight() const { return m_iTitleHeight; }
+
+ private:
+  void AddEmptyQuestion();
+  void SynchDialogs();
+  void SynchData(bool bSpareCurrent);
+  std::vector<int> DialogHeights() const;
+  void UpdateScrollBar();
+  void BindEvents();
+  void RegisterCommands();
+  void OnBackgroundPress(bool bRight, bool bForwarded, const wxPoint& screenPoint);
+  void ShowQuestionMenu(const wxPoint& screenPoint, bool bAllDisabled);
+  void PostFocus(int index, int fType);
+  bool PromptAndSave(bool& bGoOn);
+  int FocusedDialog() const;
+  std::string LoadString(unsigned int id, const char* fallback) const;
+
+  CPellowenDoc& m_doc;
+  CEditSession& m_session;
+  CTitleDialog* m_pTitle = nullptr;
+  std::vector<std::unique_ptr<CDlgQuestion>> m_aQuestionDlgs;
+  livewindows::CLiveWindows m_live;
+  int m_iCurrentDlg = -1;
+  int m_iTitleWidth = 0;
+  int m_iTitleHeight = 0;
+  int m_iTotalHeight = 0;
+  int m_iScrollPos = 0;
+  int m_iDraggedDlg = -1;
+  bool m_bPendingFocus = false;
+  int m_iPendingFocusDlg = -12;
+  bool m_bDeselected = false;
+  bool m_bFileLoading = false;
+  bool m_bSuppressFocus = false;
+  bool m_bSynchronizing = false;
+  bool m_bDestroying = false;
+  bool m_bLeftForPreview = false;
+};
