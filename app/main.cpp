@@ -10,8 +10,8 @@
 
 #include <wx/app.h>
 
-#include "resources/MainFrameIds.h"
 #include "editview/PellowenFormView.h"
+#include "resources/MainFrameIds.h"
 #include "shell/PellowenApp.h"
 #include "shell/QuizHTMLPreview.h"
 
@@ -26,8 +26,9 @@ class CMarnikApp : public CPellowenApp {
  public:
   bool OnInit() override {
     m_pSession = std::make_unique<CEditSession>();
-    SetViewFactories({m_pSession->Factory(),
-                      [](wxWindow* pParent, CPellowenDoc& doc) -> CFrameView* { return new CQuizHTMLPreview(pParent, doc); }});
+    SetViewFactories({m_pSession->Factory(), [](wxWindow* pParent, CPellowenDoc& doc) -> CFrameView* {
+                        return new CQuizHTMLPreview(pParent, doc);
+                      }});
     if (!CPellowenApp::OnInit()) return false;
     if (QuitWhenShown()) Bind(wxEVT_IDLE, &CMarnikApp::OnIdleQuit, this);
     return true;

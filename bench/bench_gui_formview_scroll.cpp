@@ -36,9 +36,7 @@ void FillQuiz(CPellowenDoc& doc) {
         q = std::move(mc);
         break;
       }
-      case 1:
-        q = std::make_unique<CQuestionAndAnswer>();
-        break;
+      case 1: q = std::make_unique<CQuestionAndAnswer>(); break;
       case 2: {
         auto o = std::make_unique<CQuestionOrdering>();
         for (int k = 1; k <= 5; ++k) o->SetAnswer(k, Rtf("Step " + std::to_string(k)));
@@ -54,9 +52,7 @@ void FillQuiz(CPellowenDoc& doc) {
         q = std::move(m);
         break;
       }
-      default:
-        q = std::make_unique<CQuestionEssay>();
-        break;
+      default: q = std::make_unique<CQuestionEssay>(); break;
     }
     q->SetText(Rtf("Question " + std::to_string(i + 1) + ": which statement about energy is correct?"));
     doc.GetQuiz()->AddQuestion(q.get());

@@ -47,10 +47,8 @@ bool IsViewCommand(int iId) {
     case res::ID_FILE_NEW:
     case res::ID_FILE_OPEN:
     case res::ID_FILE_SAVE:
-    case res::ID_FILE_SAVE_AS:
-      return true;
-    default:
-      return false;
+    case res::ID_FILE_SAVE_AS: return true;
+    default: return false;
   }
 }
 

@@ -19,10 +19,10 @@ inline constexpr int ID_CHANGE_LANGUAGE = 157;
 inline constexpr int kMaxQuestions = 100;
 
 struct ViewCommandState {
-  int iDialogCount = 0;          // n: the question dialogs (= the document's questions)
-  int iCurrent = -1;             // i: the current dialog, -1 the title block
-  bool bDeselected = false;      // D: a scroll or background click removed the selection
-  bool bCurrentHasImage = false; // the current dialog shows an image
+  int iDialogCount = 0;           // n: the question dialogs (= the document's questions)
+  int iCurrent = -1;              // i: the current dialog, -1 the title block
+  bool bDeselected = false;       // D: a scroll or background click removed the selection
+  bool bCurrentHasImage = false;  // the current dialog shows an image
 };
 
 // The rules (n dialogs, current i, deselected D):
@@ -56,7 +56,7 @@ bool IsCommandEnabled(int iId, const ViewCommandState& s);
 struct NewQuestionPlan {
   bool bInsert = false;  // call AddQuestion(iInsertAt, update views)
   int iInsertAt = -1;
-  int iFocus = -1;       // then post the focus request (iFocus, first field)
+  int iFocus = -1;  // then post the focus request (iFocus, first field)
 };
 // bLastIsBlank: the document's last question has no text and type Undefined.
 NewQuestionPlan PlanNewQuestion(const ViewCommandState& s, bool bLastIsBlank);

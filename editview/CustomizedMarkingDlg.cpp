@@ -1,10 +1,10 @@
 #include "editview/CustomizedMarkingDlg.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <utility>
 #include <optional>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -155,7 +155,8 @@ CCustomizedMarkingWnd::CCustomizedMarkingWnd(wxWindow* pParent, const std::strin
 
   if (m_pMarkAll) m_pMarkAll->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnMarkAll(); });
   if (m_pMarkEach) m_pMarkEach->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnMarkEach(); });
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowHelp(); }, wxr::ID_DIALOG_HELP);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { ShowHelp(); }, wxr::ID_DIALOG_HELP);
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     if (e.GetKeyCode() == WXK_F1 && e.GetModifiers() == wxMOD_NONE)
       ShowHelp();
@@ -163,8 +164,10 @@ CCustomizedMarkingWnd::CCustomizedMarkingWnd(wxWindow* pParent, const std::strin
       e.Skip();
   });
   // The template's buttons carry the ids 1 and 2; the run ends with wxID_OK or wxID_CANCEL.
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); }, res::IDOK);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, res::IDCANCEL);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); }, res::IDOK);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, res::IDCANCEL);
   SetEscapeId(res::IDCANCEL);
 
   if (bMarkAll)

@@ -40,8 +40,8 @@ std::string FormatAnswerValue(float fValue);
 class CCustomizedMarkingWnd : public wxDialog {
  public:
   // Builds the controls and runs the start-up steps from the values.
-  CCustomizedMarkingWnd(wxWindow* pParent, const std::string& csAllText, const std::string& csEachText,
-                        bool bMarkAll, int iQuestionValue, float fAnswerValue);
+  CCustomizedMarkingWnd(wxWindow* pParent, const std::string& csAllText, const std::string& csEachText, bool bMarkAll,
+                        int iQuestionValue, float fAnswerValue);
 
   wxRadioButton* MarkAllRadio() const { return m_pMarkAll; }
   wxRadioButton* MarkEachRadio() const { return m_pMarkEach; }

@@ -4,8 +4,8 @@
 
 #include <wx/choice.h>
 #include <wx/radiobut.h>
-#include <wx/stattext.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 
 #include "editview/ForwardedPress.h"
 #include "editview/RichFieldFill.h"
@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kNextItemCommand = 32783;  // the view's Next Item
-constexpr int kTypeBoxID = 1024;          // the question dialog's type box
+constexpr int kTypeBoxID = 1024;         // the question dialog's type box
 
 constexpr std::uint32_t kChild = res::WS_CHILD | res::WS_VISIBLE;
 
@@ -72,10 +72,10 @@ std::vector<res::DialogTemplate> AnswerTemplates() {
   }
   {
     res::DialogTemplate t = ChildTemplate(IDD_QUESTION_AND_ANSWER, 406, 105);
-    t.controls = {{1040, "BUTTON", "Mark Automatically", 62, 3, 76, 10,
-                   kChild | res::BS_AUTOCHECKBOX | res::WS_TABSTOP, 0},
-                  Group("Acceptable Answers", 62, 16, 337, 83),
-                  Text("Answers must match exactly to be marked correct.", 69, 28, 323, 8)};
+    t.controls = {
+        {1040, "BUTTON", "Mark Automatically", 62, 3, 76, 10, kChild | res::BS_AUTOCHECKBOX | res::WS_TABSTOP, 0},
+        Group("Acceptable Answers", 62, 16, 337, 83),
+        Text("Answers must match exactly to be marked correct.", 69, 28, 323, 8)};
     for (int i = 0; i < 3; ++i) t.controls.push_back(RichEdit(1036 + i, 69, 44 + 16 * i, 323));
     out.push_back(std::move(t));
   }
@@ -90,10 +90,10 @@ std::vector<res::DialogTemplate> AnswerTemplates() {
   }
   {
     res::DialogTemplate t = ChildTemplate(IDD_MATCHING, 406, 151);
-    t.controls = {Text("Enter an item in the first list and its correct match in the second list. " + randomize, 62,
-                       2, 337, 18),
-                  Group("Item", 62, 23, 165, 100), Group("Correct Match", 234, 23, 165, 100),
-                  Button(1054, "Customized Marking...", 62, 130, 93, 14)};
+    t.controls = {
+        Text("Enter an item in the first list and its correct match in the second list. " + randomize, 62, 2, 337, 18),
+        Group("Item", 62, 23, 165, 100), Group("Correct Match", 234, 23, 165, 100),
+        Button(1054, "Customized Marking...", 62, 130, 93, 14)};
     const int rows[] = {32, 50, 67, 84, 101};
     const int left[] = {1044, 1045, 1046, 1047, 1048};
     const int right[] = {1040, 1041, 1042, 1043, 1030};

@@ -25,7 +25,6 @@
 #include "services/Trace.h"
 #include "shell/ShellDialogs.h"
 
-
 namespace {
 
 // Key flags of a press, as the view's drag code reads them.
@@ -82,8 +81,8 @@ CDlgQuestion::AnswerEditorFactory& Factory() {
 // Only the first button goes on; Esc and the close box keep the answers.
 bool DefaultDropAnswersPrompt(wxWindow* pParent) {
   return shell::ShowCustomMessageBox(pParent, LoadStringWithDefault(0xE000, "Lumivane(TM) Marnik"),
-                                     "Changing the question type discards the answers of this question.",
-                                     "Change Type", "Cancel", shell::IDI_QUESTION) == shell::IDYES;
+                                     "Changing the question type discards the answers of this question.", "Change Type",
+                                     "Cancel", shell::IDI_QUESTION) == shell::IDYES;
 }
 
 CDlgQuestion::DropAnswersPrompt& Prompt() {
@@ -109,8 +108,7 @@ bool IsWithin(const wxWindow* pWindow, const wxWindow* pAncestor) {
 // The answers of one multiple-choice kind in the other kind's slots; null for other pairs. Static to
 // random puts the correct answer first (random's first answer is the correct response).
 std::unique_ptr<CQuestionBase> CarryAnswers(const CQuestionBase* pFrom, int iToType) {
-  if (const auto* s = dynamic_cast<const CQuestionMultipleChoiceStatic*>(pFrom);
-      s && iToType == MultipleChoiceRandom) {
+  if (const auto* s = dynamic_cast<const CQuestionMultipleChoiceStatic*>(pFrom); s && iToType == MultipleChoiceRandom) {
     auto r = std::make_unique<CQuestionMultipleChoiceRandom>();
     const int c = s->GetCorrectAnswer();
     int slot = 1;
@@ -119,8 +117,7 @@ std::unique_ptr<CQuestionBase> CarryAnswers(const CQuestionBase* pFrom, int iToT
       if (k != c) r->SetAnswer(slot++, s->GetAnswer(k));
     return r;
   }
-  if (const auto* r = dynamic_cast<const CQuestionMultipleChoiceRandom*>(pFrom);
-      r && iToType == MultipleChoiceStatic) {
+  if (const auto* r = dynamic_cast<const CQuestionMultipleChoiceRandom*>(pFrom); r && iToType == MultipleChoiceStatic) {
     auto s = std::make_unique<CQuestionMultipleChoiceStatic>();
     for (int k = 1; k <= 5; ++k) s->SetAnswer(k, r->GetAnswer(k));
     if (!r->GetAnswer(1).empty()) s->SetCorrectAnswer(1);
@@ -157,7 +154,10 @@ GtkWidget* FindInnerButton(GtkWidget* widget) {
   if (GTK_IS_CONTAINER(widget)) {
     GList* children = nullptr;
     gtk_container_forall(
-        GTK_CONTAINER(widget), [](GtkWidget* c, gpointer list) { *static_cast<GList**>(list) = g_list_append(*static_cast<GList**>(list), c); },
+        GTK_CONTAINER(widget),
+        [](GtkWidget* c, gpointer list) {
+          *static_cast<GList**>(list) = g_list_append(*static_cast<GList**>(list), c);
+        },
         &children);
     for (GList* l = children; l && !found; l = l->next) found = FindInnerButton(static_cast<GtkWidget*>(l->data));
     g_list_free(children);
@@ -193,8 +193,7 @@ bool RegisterQuestionDialogResources() {
       {IDC_QUESTION_NUMBER, "STATIC", "1.", 50, 21, 27, 8, WS_CHILD | WS_VISIBLE, 0},
       {IDC_SELECTION_MARKER, "STATIC", "", 0, 1, 20, 20, WS_CHILD | SS_ICON | SS_CENTERIMAGE | SS_REALSIZEIMAGE, 0},
       {IDC_QUESTION_TEXT, "RichEdit20A", "", 85, 7, 255, 26,
-       WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-       0},
+       WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 0},
       {IDC_STATIC, "STATIC", "Type:", 49, 42, 20, 8, WS_CHILD | WS_VISIBLE, 0},
       {IDC_QUESTION_TYPE, "COMBOBOX", "", 85, 42, 172, 80,
        WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, 0},
@@ -210,7 +209,8 @@ int AnswerAreaHeightByType(int iType) {
 }
 
 long PackPoint(const wxPoint& pt) {
-  return static_cast<long>((static_cast<unsigned long>(pt.y & 0xFFFF) << 16) | static_cast<unsigned long>(pt.x & 0xFFFF));
+  return static_cast<long>((static_cast<unsigned long>(pt.y & 0xFFFF) << 16) |
+                           static_cast<unsigned long>(pt.x & 0xFFFF));
 }
 
 wxPoint UnpackPoint(long l) {

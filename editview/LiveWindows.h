@@ -28,10 +28,10 @@ int FirstLiveDialog(int iTopIndex, int iDialogCount);
 bool IsInLiveWindow(int i, int iFirst, int iDialogCount);
 
 struct Exceptions {
-  int iFirst = 0;             // first live index
-  int iDragged = -1;          // the dialog being dragged, -1 for none
-  int iCurrent = -1;          // the current dialog (-1: the title block)
-  bool bSpareCurrent = false; // true in the scroll-driven rebuild, false in a document synchronisation
+  int iFirst = 0;              // first live index
+  int iDragged = -1;           // the dialog being dragged, -1 for none
+  int iCurrent = -1;           // the current dialog (-1: the title block)
+  bool bSpareCurrent = false;  // true in the scroll-driven rebuild, false in a document synchronisation
 };
 // Whether dialog i of n should own a window now.
 bool OwnsWindow(int i, int iDialogCount, const Exceptions& rule);

@@ -3,8 +3,8 @@
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
-#include <wx/settings.h>
 #include <wx/renderer.h>
+#include <wx/settings.h>
 
 #include "platform/wx/DialogUnits.h"
 #include "platform/wx/Events.h"
@@ -297,7 +297,8 @@ CMathDialog::CMathDialog(wxWindow* pParent)
     m_buttons[i++] = pButton;
   }
   EnableButtons();
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowHelp(); }, wxr::ID_DIALOG_HELP);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { ShowHelp(); }, wxr::ID_DIALOG_HELP);
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     if (e.GetKeyCode() == WXK_F1 && e.GetModifiers() == wxMOD_NONE)
       ShowHelp();
@@ -312,8 +313,7 @@ CMathDialog::CMathDialog(wxWindow* pParent)
 }
 
 CMathDialog::~CMathDialog() {
-  if (RichField* pField = m_pTarget.get())
-    pField->Unbind(wxEVT_DESTROY, &CMathDialog::OnTargetDestroyed, this);
+  if (RichField* pField = m_pTarget.get()) pField->Unbind(wxEVT_DESTROY, &CMathDialog::OnTargetDestroyed, this);
 }
 
 CToolBarBtn* CMathDialog::GetButton(int id) const {

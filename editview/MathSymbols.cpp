@@ -82,7 +82,7 @@ std::vector<Step> FunctionSteps(int cell) {
 
 std::vector<Step> ArrowSteps(int cell) {
   static const char* const steps[] = {"S174", "S172", "S171", "L8593", "S175", "L8597",
-                                      "S222", "S220", "S219", "S221", "S223", "L8661"};
+                                      "S222", "S220", "S219", "S221",  "S223", "L8661"};
   if (cell < 0 || cell >= 12) return {};
   const std::string s = steps[cell];
   const std::string code = s.substr(1);
@@ -137,9 +137,9 @@ std::vector<Step> DerivativeSteps(int cell) {
 }
 
 std::vector<Step> MiscSteps(int cell) {
-  static const char* const steps[] = {"\\u8735?", "\\u8736?", "\\u8869?", "\\u8741?", "\\u8742?", "\\u0177?",
-                                      "\\u0176?", "\\u8943?", "\\u8230?", "\\u8942?", "\\u8945?", "\\u8944?",
-                                      "\\u8462?"};
+  static const char* const steps[] = {"\\u8735?", "\\u8736?", "\\u8869?", "\\u8741?", "\\u8742?",
+                                      "\\u0177?", "\\u0176?", "\\u8943?", "\\u8230?", "\\u8942?",
+                                      "\\u8945?", "\\u8944?", "\\u8462?"};
   if (cell == 0) return {S("\\u0165?")};
   if (cell >= 1 && cell < 14) return {L(steps[cell - 1])};
   return {};

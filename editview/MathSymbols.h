@@ -15,15 +15,15 @@ namespace mathsym {
 inline constexpr std::string_view kMarker = "LuMiVaNe6_RTF_uNiCoDe_iNSeRT_MaRKeR";
 
 struct Strip {
-  int id;                   // button id
-  const char* caption;      // button caption
-  int x, y;                 // place in the palette, dialog units (34 x 14 each)
-  unsigned tooltipId;       // string table id of the tooltip
-  const char* tooltip;      // its fallback
-  int cellWidth;            // picture width of a cell, pixels
-  int cellHeight;           // picture height
-  int columns;              // grid columns
-  int count;                // cells
+  int id;               // button id
+  const char* caption;  // button caption
+  int x, y;             // place in the palette, dialog units (34 x 14 each)
+  unsigned tooltipId;   // string table id of the tooltip
+  const char* tooltip;  // its fallback
+  int cellWidth;        // picture width of a cell, pixels
+  int cellHeight;       // picture height
+  int columns;          // grid columns
+  int count;            // cells
 };
 
 // The thirteen strips in the palette's order.

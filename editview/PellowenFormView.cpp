@@ -46,8 +46,9 @@ CEditSession::CEditSession(CLockFile::Clock clock) : m_lock(std::move(clock)) {
     return shell::GetFileNameFromUser(csPath, csTitle, bOpen, pParent);
   };
   m_prompts.chooseImage = [](std::string& csPath, wxWindow* pParent) {
-    std::string csFilter = LoadStringWithDefault(141, "Image Files (*.jpg; *.jpeg; *.bmp; *.gif; *.tiff; *png; *.wmf)") +
-                           "|*.jpg;*.jpeg;*.bmp;*.gif;*.tiff;*.png;*.wmf;*.JPG;*.JPEG;*.BMP;*.GIF;*.TIFF;*.PNG;*.WMF";
+    std::string csFilter =
+        LoadStringWithDefault(141, "Image Files (*.jpg; *.jpeg; *.bmp; *.gif; *.tiff; *png; *.wmf)") +
+        "|*.jpg;*.jpeg;*.bmp;*.gif;*.tiff;*.png;*.wmf;*.JPG;*.JPEG;*.BMP;*.GIF;*.TIFF;*.PNG;*.WMF";
     wxFileDialog dlg(pParent, wxString::FromUTF8(LoadStringWithDefault(140, "Insert an Image File")), wxString(),
                      wxString(), wxString::FromUTF8(csFilter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() != wxID_OK) return false;
@@ -154,9 +155,8 @@ std::string CPellowenFormView::LoadString(unsigned int id, const char* fallback)
 }
 
 void CPellowenFormView::BindEvents() {
-  Bind(wxr::EVT_QUESTION_CHANGED, [this](wxCommandEvent& e) {
-    OnQuestionChanged(e.GetInt() != 0, static_cast<int>(e.GetExtraLong()));
-  });
+  Bind(wxr::EVT_QUESTION_CHANGED,
+       [this](wxCommandEvent& e) { OnQuestionChanged(e.GetInt() != 0, static_cast<int>(e.GetExtraLong())); });
   Bind(wxr::EVT_TITLE_CHANGED, [this](wxCommandEvent&) { OnTitleChanged(); });
   Bind(wxr::EVT_QUESTION_FOCUS, [this](wxCommandEvent& e) {
     int qID = e.GetInt();
@@ -179,17 +179,24 @@ void CPellowenFormView::BindEvents() {
   auto scroll = [this](wxScrollWinEvent& e) {
     m_bDeselected = true;
     wxEventType t = e.GetEventType();
-    if (t == wxEVT_SCROLLWIN_LINEUP) ScrollFormLines(-1);
-    else if (t == wxEVT_SCROLLWIN_LINEDOWN) ScrollFormLines(1);
-    else if (t == wxEVT_SCROLLWIN_PAGEUP) ScrollFormPages(-1);
-    else if (t == wxEVT_SCROLLWIN_PAGEDOWN) ScrollFormPages(1);
-    else if (t == wxEVT_SCROLLWIN_TOP) ScrollToPosition(0);
-    else if (t == wxEVT_SCROLLWIN_BOTTOM) ScrollToPosition(GetMaxScrollPosition());
-    else if (t == wxEVT_SCROLLWIN_THUMBTRACK || t == wxEVT_SCROLLWIN_THUMBRELEASE) OnThumbTrack(e.GetPosition());
+    if (t == wxEVT_SCROLLWIN_LINEUP)
+      ScrollFormLines(-1);
+    else if (t == wxEVT_SCROLLWIN_LINEDOWN)
+      ScrollFormLines(1);
+    else if (t == wxEVT_SCROLLWIN_PAGEUP)
+      ScrollFormPages(-1);
+    else if (t == wxEVT_SCROLLWIN_PAGEDOWN)
+      ScrollFormPages(1);
+    else if (t == wxEVT_SCROLLWIN_TOP)
+      ScrollToPosition(0);
+    else if (t == wxEVT_SCROLLWIN_BOTTOM)
+      ScrollToPosition(GetMaxScrollPosition());
+    else if (t == wxEVT_SCROLLWIN_THUMBTRACK || t == wxEVT_SCROLLWIN_THUMBRELEASE)
+      OnThumbTrack(e.GetPosition());
   };
-  for (wxEventType t : {wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP,
-                        wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM,
-                        wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
+  for (wxEventType t :
+       {wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+        wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
     Bind(wxEventTypeTag<wxScrollWinEvent>(t), scroll);
   // Presses on the background, and those the title block and the question dialogs pass on.
   Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
@@ -264,9 +271,7 @@ void CPellowenFormView::AddEmptyQuestion() {
   const int n = GetDialogCount();
   bool bAppend = false;
   switch (cmdrules::PlanEmptyQuestion(c, n)) {
-    case cmdrules::EmptyQuestionAction::Append:
-      bAppend = true;
-      break;
+    case cmdrules::EmptyQuestionAction::Append: bAppend = true; break;
     case cmdrules::EmptyQuestionAction::StoreLastThenAppend: {
       CDlgQuestion* pLast = m_aQuestionDlgs.back().get();
       if (pLast->GetSafeHwnd()) {
@@ -288,8 +293,7 @@ void CPellowenFormView::AddEmptyQuestion() {
         bAppend = true;
       break;
     }
-    case cmdrules::EmptyQuestionAction::None:
-      break;
+    case cmdrules::EmptyQuestionAction::None: break;
   }
   if (bAppend) {
     TRACE(TRACE_INFO, "CPellowenFormView::AddEmptyQuestion() - Adding question.\n");
@@ -440,9 +444,7 @@ bool CPellowenFormView::UpdateLiveDialogs() {
 // ---------------------------------------------------------------------------------------------
 // Scrolling
 
-int CPellowenFormView::GetMaxScrollPosition() const {
-  return std::max(0, m_iTotalHeight - GetClientSize().y);
-}
+int CPellowenFormView::GetMaxScrollPosition() const { return std::max(0, m_iTotalHeight - GetClientSize().y); }
 
 void CPellowenFormView::UpdateScrollBar() {
   const int page = std::max(1, GetClientSize().y);
@@ -791,7 +793,8 @@ void CPellowenFormView::OnFileNew() {
   if (!bGoOn) return;
   m_session.GetLock().OnNew();
   m_session.SetImported(false);
-  if (!m_doc.OnNewDocument()) TRACE(TRACE_ERROR, "CPellowenFormView::OnFileNew() --- Unable to start a new document \n");
+  if (!m_doc.OnNewDocument())
+    TRACE(TRACE_ERROR, "CPellowenFormView::OnFileNew() --- Unable to start a new document \n");
   m_iCurrentDlg = -1;
   m_iScrollPos = 0;
   m_live.Reset();
@@ -838,8 +841,8 @@ bool CPellowenFormView::OpenPath(const std::string& csPath, const std::string& c
 
 bool CPellowenFormView::OnFileSave() {
   CLockState& lock = m_session.GetLock();
-  if (lock.NeedsSaveAs(m_session.IsImported()) || cmdrules::SaveNeedsSaveAs(lock.IsReadOnly(), m_doc.GetPathName(),
-                                                                            m_session.IsImported()))
+  if (lock.NeedsSaveAs(m_session.IsImported()) ||
+      cmdrules::SaveNeedsSaveAs(lock.IsReadOnly(), m_doc.GetPathName(), m_session.IsImported()))
     return OnFileSaveAs();
   lock.BeforeSave();
   if (!m_doc.OnSaveDocument(m_doc.GetPathName())) {

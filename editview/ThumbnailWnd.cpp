@@ -129,8 +129,7 @@ void CThumbnailWnd::OnPaint(wxPaintEvent&) {
 
 void CThumbnailWnd::OnLButtonDblClk(wxMouseEvent& event) {
   TRACE(TRACE_INFO, "CThumbnailWnd::OnLButtonDblClk() \n");
-  if (!SendToParent(this, wxr::EVT_QUESTION_ADD_IMAGE))
-    TRACE(TRACE_INFO, "Unable to deliver Add Image to parent \n");
+  if (!SendToParent(this, wxr::EVT_QUESTION_ADD_IMAGE)) TRACE(TRACE_INFO, "Unable to deliver Add Image to parent \n");
   event.Skip();
 }
 

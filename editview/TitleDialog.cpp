@@ -118,7 +118,8 @@ void CTitleDialog::SetNullFocus() {
   if (GetFocusedRichEdit() != nullptr) {
     // The focus leaves the field without going to another control.
     wxWindow* pTop = wxGetTopLevelParent(this);
-    if (pTop != nullptr && GTK_IS_WINDOW(pTop->GetHandle())) gtk_window_set_focus(GTK_WINDOW(pTop->GetHandle()), nullptr);
+    if (pTop != nullptr && GTK_IS_WINDOW(pTop->GetHandle()))
+      gtk_window_set_focus(GTK_WINDOW(pTop->GetHandle()), nullptr);
   }
   m_bNullFocus = true;
 }

@@ -19,7 +19,7 @@
 namespace viewlayout {
 
 // Template sizes in dialog units.
-inline constexpr int kQuestionTemplateWidth = 431;   // template 131
+inline constexpr int kQuestionTemplateWidth = 431;  // template 131
 inline constexpr int kQuestionTemplateHeight = 62;
 // Answer editor template heights by question type (0..5); the ids are those of editview/DlgAnswerBase.h.
 inline constexpr int kAnswerTemplateHeights[6] = {136, 104, 105, 155, 151, 15};

@@ -40,9 +40,9 @@ unsigned long ColorAt(int position) {
 }
 
 const std::array<const char*, 16>& ColorNames() {
-  static const std::array<const char*, 16> names = {"Black", "Maroon", "Green", "Olive",  "Navy", "Purple",
-                                                    "Teal",  "Gray",   "Silver", "Red",   "Lime", "Yellow",
-                                                    "Blue",  "Fuchsia", "Aqua",  "White"};
+  static const std::array<const char*, 16> names = {"Black", "Maroon",  "Green",  "Olive", "Navy", "Purple",
+                                                    "Teal",  "Gray",    "Silver", "Red",   "Lime", "Yellow",
+                                                    "Blue",  "Fuchsia", "Aqua",   "White"};
   return names;
 }
 
@@ -115,8 +115,7 @@ void SelChange(State& s, int id, int position, std::string_view text) {
         break;
       s.cfSample.mask |= CFM_BOLD | CFM_ITALIC;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -253,21 +252,27 @@ CXFontDialog::CXFontDialog(const RichCharFormat& format, wxWindow* pParent)
   m_pUnderline->SetValue(m_state.bUnderline);
 
   for (int id : {xfont::IDC_FACE, xfont::IDC_STYLE, xfont::IDC_SIZE})
-    Bind(wxEVT_LISTBOX, [this, id](wxCommandEvent&) { OnListChange(id); }, id);
+    Bind(
+        wxEVT_LISTBOX, [this, id](wxCommandEvent&) { OnListChange(id); }, id);
   m_pColor->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnListChange(xfont::IDC_COLOR); });
   for (int id : {xfont::IDC_SUBSCRIPT, xfont::IDC_SUPERSCRIPT, xfont::IDC_UNDERLINE})
-    Bind(wxEVT_CHECKBOX, [this, id](wxCommandEvent&) {
-      // The box has toggled itself; the state toggles with it.
-      if (id == xfont::IDC_SUBSCRIPT) xfont::ClickSubscript(m_state);
-      if (id == xfont::IDC_SUPERSCRIPT) xfont::ClickSuperscript(m_state);
-      if (id == xfont::IDC_UNDERLINE) xfont::ClickUnderline(m_state);
-      m_pSub->SetValue(m_state.bSubscript);
-      m_pSuper->SetValue(m_state.bSuperscript);
-      m_pUnderline->SetValue(m_state.bUnderline);
-      UpdateSample();
-    }, id);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelp(); }, xfont::IDC_HELP);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowHelp(); }, wxr::ID_DIALOG_HELP);
+    Bind(
+        wxEVT_CHECKBOX,
+        [this, id](wxCommandEvent&) {
+          // The box has toggled itself; the state toggles with it.
+          if (id == xfont::IDC_SUBSCRIPT) xfont::ClickSubscript(m_state);
+          if (id == xfont::IDC_SUPERSCRIPT) xfont::ClickSuperscript(m_state);
+          if (id == xfont::IDC_UNDERLINE) xfont::ClickUnderline(m_state);
+          m_pSub->SetValue(m_state.bSubscript);
+          m_pSuper->SetValue(m_state.bSuperscript);
+          m_pUnderline->SetValue(m_state.bUnderline);
+          UpdateSample();
+        },
+        id);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelp(); }, xfont::IDC_HELP);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { ShowHelp(); }, wxr::ID_DIALOG_HELP);
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     if (e.GetKeyCode() == WXK_F1 && e.GetModifiers() == wxMOD_NONE)
       ShowHelp();

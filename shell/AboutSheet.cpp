@@ -49,8 +49,8 @@ wxFont DialogFont() {
 }
 
 wxBitmap ProgramIcon() {
-  wxBitmap bmp = wxArtProvider::GetBitmap(wxART_MAKE_ART_ID_FROM_STR("accessories-text-editor"), wxART_OTHER,
-                                          wxSize(32, 32));
+  wxBitmap bmp =
+      wxArtProvider::GetBitmap(wxART_MAKE_ART_ID_FROM_STR("accessories-text-editor"), wxART_OTHER, wxSize(32, 32));
   if (!bmp.IsOk()) bmp = wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_OTHER, wxSize(32, 32));
   return bmp;
 }
@@ -129,7 +129,8 @@ CAboutSheet::CAboutSheet(wxWindow* pParent, const AboutSheetArgs& args, CDesktop
   for (about::AboutPage page : m_pages) BuildPage(TemplateOf(page));
   LayoutDialog();
 
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowHelp(); }, wxr::ID_DIALOG_HELP);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { ShowHelp(); }, wxr::ID_DIALOG_HELP);
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
     if (event.GetKeyCode() == WXK_F1 && !event.HasAnyModifiers())
       ShowHelp();

@@ -202,8 +202,7 @@ std::optional<std::string> ResolveLinkTarget(const std::string& csTarget) {
     std::string scheme = csTarget.substr(0, colon);
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
     const std::string rest = csTarget.substr(colon + 1);
-    if ((scheme == "http" || scheme == "https") && rest.size() > 2 && rest.compare(0, 2, "//") == 0)
-      return csTarget;
+    if ((scheme == "http" || scheme == "https") && rest.size() > 2 && rest.compare(0, 2, "//") == 0) return csTarget;
     if (scheme == "mailto" && rest.find('@') != std::string::npos && rest.front() != '-') return csTarget;
     // "user@example.com" has no ":"; "name:x@y" is not an address we open either.
     return std::nullopt;

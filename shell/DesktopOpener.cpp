@@ -61,7 +61,8 @@ bool CXdgOpener::Open(const std::string& csTarget, std::string& csError) {
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
   if (WIFEXITED(status))
-    csError = m_csProgram + " could not open '" + csTarget + "' (exit code " + std::to_string(WEXITSTATUS(status)) + ").";
+    csError =
+        m_csProgram + " could not open '" + csTarget + "' (exit code " + std::to_string(WEXITSTATUS(status)) + ").";
   else
     csError = m_csProgram + " ended by signal " + std::to_string(WTERMSIG(status)) + ".";
   TRACE(TRACE_ERROR, "CXdgOpener::Open() - %s\n", csError);

@@ -32,8 +32,8 @@ int FrameHelpId(int iMenuCommand, int iToolbarHot, int iStyleBarItem) {
   return iStyleBarItem;
 }
 
-StyleBarFont ComputeStyleBarFont(bool bHaveInfo, const std::string& csName, int iTwips,
-                                 const std::string& csNameText, const std::string& csSizeText) {
+StyleBarFont ComputeStyleBarFont(bool bHaveInfo, const std::string& csName, int iTwips, const std::string& csNameText,
+                                 const std::string& csSizeText) {
   StyleBarFont out;
   if (!bHaveInfo || csName == "Invalid") return out;
   out.bInvalid = false;

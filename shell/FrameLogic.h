@@ -27,16 +27,16 @@ int FrameHelpId(int iMenuCommand, int iToolbarHot, int iStyleBarItem);
 
 // What the style bar shows for the focused field's font.
 struct StyleBarFont {
-  bool bInvalid = true;        // no field: format buttons unchecked, both combos disabled
-  bool bClearName = false;     // clear the name selection
-  std::string csSelectName;    // select this name by prefix (when not clearing)
-  bool bClearSize = false;     // clear the size selection
-  std::string csSelectSize;    // select this size text (when not clearing)
+  bool bInvalid = true;      // no field: format buttons unchecked, both combos disabled
+  bool bClearName = false;   // clear the name selection
+  std::string csSelectName;  // select this name by prefix (when not clearing)
+  bool bClearSize = false;   // clear the size selection
+  std::string csSelectSize;  // select this size text (when not clearing)
 };
 // From the view's font info (name, size in twips; "Invalid" or no view: invalid) and the texts the
 // two boxes show now; a box whose text already matches is left alone (empty select, no clear).
-StyleBarFont ComputeStyleBarFont(bool bHaveInfo, const std::string& csName, int iTwips,
-                                 const std::string& csNameText, const std::string& csSizeText);
+StyleBarFont ComputeStyleBarFont(bool bHaveInfo, const std::string& csName, int iTwips, const std::string& csNameText,
+                                 const std::string& csSizeText);
 
 // The File menu text of recent file n (0-based): "&1 /path/name.vkt".
 std::string RecentFileMenuText(int n, const std::string& csPath);

@@ -9,6 +9,5 @@ class CHelpLauncher {
   static constexpr int HH_HELP_CONTEXT = 15;
   virtual ~CHelpLauncher() = default;
   // 0 means failure to the caller.
-  virtual int LaunchHelp(const std::string& csName, const std::string& csArgument, unsigned long dwData,
-                         int nCmd) = 0;
+  virtual int LaunchHelp(const std::string& csName, const std::string& csArgument, unsigned long dwData, int nCmd) = 0;
 };

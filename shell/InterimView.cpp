@@ -12,9 +12,9 @@ CInterimQuizView::CInterimQuizView(wxWindow* pParent, CPellowenDoc& doc, int iVi
     : wxPanel(pParent, wxID_ANY), m_doc(doc), m_iViewID(iViewID) {
   SetBackgroundColour(*wxWHITE);
   auto* pSizer = new wxBoxSizer(wxVERTICAL);
-  auto* pKind = new wxStaticText(this, wxID_ANY,
-                                 wxString::FromUTF8(iViewID == 154 ? "Create/Edit Quiz (interim view)"
-                                                                   : "Preview Quiz (interim view)"));
+  auto* pKind = new wxStaticText(
+      this, wxID_ANY,
+      wxString::FromUTF8(iViewID == 154 ? "Create/Edit Quiz (interim view)" : "Preview Quiz (interim view)"));
   m_pTitle = new wxStaticText(this, wxID_ANY, wxString());
   wxFont font = m_pTitle->GetFont();
   font.MakeBold().MakeLarger();

@@ -133,8 +133,12 @@ bool CMainFrame::OnCreate() {
   wxr::GetCommandRouter().AttachTo(this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
   Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
-  Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& e) { m_iMenuHighlight = e.GetMenuId() > 0 ? wxr::CommandFromWxId(e.GetMenuId()) : 0; });
-  Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& e) { m_iMenuHighlight = 0; e.Skip(); });
+  Bind(wxEVT_MENU_HIGHLIGHT,
+       [this](wxMenuEvent& e) { m_iMenuHighlight = e.GetMenuId() > 0 ? wxr::CommandFromWxId(e.GetMenuId()) : 0; });
+  Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& e) {
+    m_iMenuHighlight = 0;
+    e.Skip();
+  });
   Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
     if (e.GetMenu() && e.GetMenu() == GetMenuBar()->GetMenu(0)) RefreshRecentFiles();
     e.Skip();
@@ -181,10 +185,13 @@ void CMainFrame::RegisterCommands() {
           ui.Enable(true);
           ui.SetCheck(m_nCurrentViewID == id ? 1 : 0);
         });
-  auto formatting = [this](CCmdUI& ui) { ui.Enable(m_pView && m_pView->IsEditingView() && m_pView->FormattingEnabled()); };
-  router.Register(CommandTarget::Frame, this, ID_FONT_COLOR, [this] { OnFontColor(); }, formatting);
-  router.Register(CommandTarget::Frame, this, ID_HELP_INDEX, [this] { OnHelpIndex(); },
-                  [](CCmdUI& ui) { ui.Enable(true); });
+  auto formatting = [this](CCmdUI& ui) {
+    ui.Enable(m_pView && m_pView->IsEditingView() && m_pView->FormattingEnabled());
+  };
+  router.Register(
+      CommandTarget::Frame, this, ID_FONT_COLOR, [this] { OnFontColor(); }, formatting);
+  router.Register(
+      CommandTarget::Frame, this, ID_HELP_INDEX, [this] { OnHelpIndex(); }, [](CCmdUI& ui) { ui.Enable(true); });
   router.Register(CommandTarget::Frame, this, ID_HELP, [this] { OnHelp(); });
   router.Register(CommandTarget::Frame, this, ID_APP_EXIT, [this] { Close(); });
 
@@ -194,8 +201,10 @@ void CMainFrame::RegisterCommands() {
   std::vector<int> ids;
   std::function<void(const std::vector<res::MenuItem>&)> collect = [&](const auto& items) {
     for (const res::MenuItem& item : items) {
-      if (item.isPopup) collect(item.popup);
-      else if (!item.separator) ids.push_back(static_cast<int>(item.id));
+      if (item.isPopup)
+        collect(item.popup);
+      else if (!item.separator)
+        ids.push_back(static_cast<int>(item.id));
     }
   };
   collect(resframe::GetMainMenu().items);

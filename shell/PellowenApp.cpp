@@ -15,8 +15,8 @@
 #include "services/Trace.h"
 #include "shell/AboutSheet.h"
 #include "shell/ShellDialogs.h"
-#include "shell/WebHelp.h"
 #include "shell/ShellPrompts.h"
+#include "shell/WebHelp.h"
 
 using namespace res;
 using wxr::CCmdUI;
@@ -64,7 +64,8 @@ bool CPellowenApp::InitInstance(const std::vector<std::string>& args) {
   if (m_wLanguageID != 0) SetResourceDll(m_wLanguageID, m_csAppFolder);
   // 5. The help-file path.
   if (m_wLanguageID == 0x0804)
-    ReplaceHelpFilePath(m_csAppFolder + "/" + LanguageFolderName(m_wLanguageID) + "/" + GetModuleBaseFileName() + ".hlp");
+    ReplaceHelpFilePath(m_csAppFolder + "/" + LanguageFolderName(m_wLanguageID) + "/" + GetModuleBaseFileName() +
+                        ".hlp");
   else
     SetHelpFilePath(m_wLanguageID, m_csAppFolder, nullptr);
 
@@ -163,8 +164,10 @@ const wxDataFormat& CPellowenApp::GetClipboardFormat(const char* pszFormatName) 
 void CPellowenApp::RegisterCommands() {
   wxr::CCommandRouter& router = wxr::GetCommandRouter();
   auto always = [](CCmdUI& ui) { ui.Enable(true); };
-  router.Register(CommandTarget::App, this, ID_FILE_NEW, [this] { OnFileNew(); }, always);
-  router.Register(CommandTarget::App, this, ID_FILE_OPEN, [this] { OnFileOpen(); }, always);
+  router.Register(
+      CommandTarget::App, this, ID_FILE_NEW, [this] { OnFileNew(); }, always);
+  router.Register(
+      CommandTarget::App, this, ID_FILE_OPEN, [this] { OnFileOpen(); }, always);
   router.Register(CommandTarget::App, this, ID_APP_ABOUT, [this] { OnAppAbout(); });
   for (int i = 0; i < m_pRecentFiles->GetSize(); ++i)
     router.Register(
@@ -210,8 +213,8 @@ void CPellowenApp::OnFileOpen() {
 void CPellowenApp::OnAppAbout() {
   AboutRequest request;
   std::string csProduct = LoadStringWithDefault(IDS_ABOUT_PRODUCT, "Lumivane(TM) 7.0 Marnik");
-  request.csCaption =
-      trace_detail::FormatPrintf(LoadStringWithDefault(IDS_ABOUT_CAPTION, "About %s"), fmt::make_printf_args(csProduct));
+  request.csCaption = trace_detail::FormatPrintf(LoadStringWithDefault(IDS_ABOUT_CAPTION, "About %s"),
+                                                 fmt::make_printf_args(csProduct));
   request.csTitle = csProduct;
   std::string cs105 = LoadStringWithDefault(105, "");
   std::string cs108 = LoadStringWithDefault(108, "");
@@ -222,7 +225,7 @@ void CPellowenApp::OnAppAbout() {
     m_fnAbout(request);
     return;
   }
-  AboutSheetArgs args{request.csCaption,     request.csTitle,       request.csDescription1,
+  AboutSheetArgs args{request.csCaption,      request.csTitle,       request.csDescription1,
                       request.csDescription2, request.csLicenseFile, m_csAppFolder};
   RunAboutSheet(m_pMainFrame.get(), args, &m_opener);
 }

@@ -13,8 +13,8 @@
 #include <wx/weakref.h>
 
 #include "services/RecentFileList.h"
-#include "shell/FrameView.h"
 #include "shell/DesktopOpener.h"
+#include "shell/FrameView.h"
 #include "shell/HelpLauncher.h"
 #include "shell/MainFrame.h"
 #include "shell/PellowenDoc.h"

@@ -280,7 +280,8 @@ bool CPellowenDoc::LoadQuizFile(const std::string& csPath, bool bShowError) {
       // A file inside the temp folder itself (an import's converted quiz) survives the emptying.
       const std::filesystem::path file(csPath);
       const std::string keep = file.parent_path().string() + "/" == m_csTempFolder ? file.filename().string() : "";
-      if (!EmptyTempFolder(keep)) TRACE(TRACE_WARNING, "CPellowenDoc::LoadQuizFile() - the temp folder was not emptied \n");
+      if (!EmptyTempFolder(keep))
+        TRACE(TRACE_WARNING, "CPellowenDoc::LoadQuizFile() - the temp folder was not emptied \n");
       bLoaded = m_pQuiz->LoadQuiz(csPath, m_csTempFolder, &fileException, &csLoadReason);
     }
     if (bLoaded) {

@@ -11,7 +11,8 @@ CQuizHTMLPreview::CQuizHTMLPreview(wxWindow* pParent, CPellowenDoc& doc)
   m_doc.AddObserver(this);
   wxr::CCommandRouter& router = wxr::GetCommandRouter();
   for (int iId : kDisabledCommands)
-    router.Register(wxr::CommandTarget::View, this, iId, [] {}, [](wxr::CCmdUI& ui) { ui.Enable(false); });
+    router.Register(
+        wxr::CommandTarget::View, this, iId, [] {}, [](wxr::CCmdUI& ui) { ui.Enable(false); });
 }
 
 CQuizHTMLPreview::~CQuizHTMLPreview() {

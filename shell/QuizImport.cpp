@@ -19,8 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr unsigned kIdsNoWord = 137;
-constexpr const char* kNoWordFallback =
-    "Couldn't Open Word object! Importing Limited to RTF and Plain text files.";
+constexpr const char* kNoWordFallback = "Couldn't Open Word object! Importing Limited to RTF and Plain text files.";
 
 std::string LowerExtension(const std::string& csPath) {
   std::string ext = fs::path(csPath).extension().string();
@@ -58,7 +57,7 @@ TextImportResult ImportTextFile(CPellowenDoc& doc, const std::string& csPath,
     if (converted.status != office::ConvertStatus::Converted) {
       TRACE(TRACE_ERROR, "ImportTextFile() - %s \n", converted.message);
       result.status = converted.status == office::ConvertStatus::Missing ? TextImportResult::Status::OfficeMissing
-                                                                          : TextImportResult::Status::OfficeFailed;
+                                                                         : TextImportResult::Status::OfficeFailed;
       result.message = converted.status == office::ConvertStatus::Missing ? NoWordImportMessage() : converted.message;
       return result;
     }
@@ -156,6 +155,5 @@ ExamViewImportResult ImportExamViewFile(CPellowenDoc& doc, const std::string& cs
 std::string ExamViewSkippedMessage(int iSkipped) {
   if (iSkipped <= 0) return {};
   if (iSkipped == 1) return "1 question of the ExamView file has no matching question type and was left out.";
-  return fmt::sprintf("%d questions of the ExamView file have no matching question type and were left out.",
-                      iSkipped);
+  return fmt::sprintf("%d questions of the ExamView file have no matching question type and were left out.", iSkipped);
 }

@@ -25,12 +25,12 @@ std::string NoWordImportMessage();
 
 struct TextImportResult {
   enum class Status {
-    Imported,        // the quiz was replaced
-    Empty,           // the file holds no text: nothing imported
-    NoQuiz,          // the text holds no tagged quiz: the quiz is untouched
-    Unreadable,      // the file could not be read (message says why)
-    OfficeMissing,   // a Word document, and LibreOffice is not installed
-    OfficeFailed,    // LibreOffice could not convert it, or timed out (message says why)
+    Imported,       // the quiz was replaced
+    Empty,          // the file holds no text: nothing imported
+    NoQuiz,         // the text holds no tagged quiz: the quiz is untouched
+    Unreadable,     // the file could not be read (message says why)
+    OfficeMissing,  // a Word document, and LibreOffice is not installed
+    OfficeFailed,   // LibreOffice could not convert it, or timed out (message says why)
   };
   Status status = Status::Unreadable;
   std::string message;

@@ -26,8 +26,8 @@ wxWebView* CQuizWebPane::EnsureWebView() {
     TRACE(TRACE_ERROR, "CQuizWebPane::EnsureWebView() - No web view backend\n");
     return nullptr;
   }
-  wxWebView* pView = wxWebView::New(this, wxID_ANY, wxString::FromUTF8(quizhtml::kBlankURL.data()),
-                                    wxDefaultPosition, wxDefaultSize, wxWebViewBackendDefault);
+  wxWebView* pView = wxWebView::New(this, wxID_ANY, wxString::FromUTF8(quizhtml::kBlankURL.data()), wxDefaultPosition,
+                                    wxDefaultSize, wxWebViewBackendDefault);
   if (!pView) {
     TRACE(TRACE_ERROR, "CQuizWebPane::EnsureWebView() - The web view could not be made\n");
     return nullptr;

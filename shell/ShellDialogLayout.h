@@ -51,8 +51,8 @@ struct MessageBoxLayout {
   int iButtonHeight = 0;  // 24, or 48 (two-line labels) when the buttons fill their room
   BoxRect icon;
   BoxRect text;
-  std::array<BoxRect, 3> buttons;              // first, second, third
-  std::array<bool, 3> bCreated{};              // a button with an empty label is not created
+  std::array<BoxRect, 3> buttons;  // first, second, third
+  std::array<bool, 3> bCreated{};  // a button with an empty label is not created
 };
 
 // The layout from the wrapped text's height and each label's one-line width in pixels; an empty

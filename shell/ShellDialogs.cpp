@@ -164,16 +164,15 @@ struct LanguageTag {
   const char* tag;
 };
 constexpr LanguageTag kLanguageTags[] = {
-    {0x0401, "ar_SA"}, {0x0402, "bg_BG"}, {0x0403, "ca_ES"}, {0x0404, "zh_TW"}, {0x0405, "cs_CZ"},
-    {0x0406, "da_DK"}, {0x0407, "de_DE"}, {0x0408, "el_GR"}, {0x0409, "en_US"}, {0x040A, "es_ES"},
-    {0x040B, "fi_FI"}, {0x040C, "fr_FR"}, {0x040D, "he_IL"}, {0x040E, "hu_HU"}, {0x040F, "is_IS"},
-    {0x0410, "it_IT"}, {0x0411, "ja_JP"}, {0x0412, "ko_KR"}, {0x0413, "nl_NL"}, {0x0414, "nb_NO"},
-    {0x0415, "pl_PL"}, {0x0416, "pt_BR"}, {0x0418, "ro_RO"}, {0x0419, "ru_RU"}, {0x041A, "hr_HR"},
-    {0x041B, "sk_SK"}, {0x041D, "sv_SE"}, {0x041E, "th_TH"}, {0x041F, "tr_TR"}, {0x0421, "id_ID"},
-    {0x0422, "uk_UA"}, {0x0424, "sl_SI"}, {0x0425, "et_EE"}, {0x0426, "lv_LV"}, {0x0427, "lt_LT"},
-    {0x042A, "vi_VN"}, {0x0804, "zh_CN"}, {0x0807, "de_CH"}, {0x0809, "en_GB"}, {0x080A, "es_MX"},
-    {0x080C, "fr_BE"}, {0x0813, "nl_BE"}, {0x0816, "pt_PT"}, {0x0C07, "de_AT"}, {0x0C09, "en_AU"},
-    {0x0C0A, "es_ES"}, {0x0C0C, "fr_CA"}, {0x1009, "en_CA"}, {0x100C, "fr_CH"}, {0x1409, "en_NZ"},
+    {0x0401, "ar_SA"}, {0x0402, "bg_BG"}, {0x0403, "ca_ES"}, {0x0404, "zh_TW"}, {0x0405, "cs_CZ"}, {0x0406, "da_DK"},
+    {0x0407, "de_DE"}, {0x0408, "el_GR"}, {0x0409, "en_US"}, {0x040A, "es_ES"}, {0x040B, "fi_FI"}, {0x040C, "fr_FR"},
+    {0x040D, "he_IL"}, {0x040E, "hu_HU"}, {0x040F, "is_IS"}, {0x0410, "it_IT"}, {0x0411, "ja_JP"}, {0x0412, "ko_KR"},
+    {0x0413, "nl_NL"}, {0x0414, "nb_NO"}, {0x0415, "pl_PL"}, {0x0416, "pt_BR"}, {0x0418, "ro_RO"}, {0x0419, "ru_RU"},
+    {0x041A, "hr_HR"}, {0x041B, "sk_SK"}, {0x041D, "sv_SE"}, {0x041E, "th_TH"}, {0x041F, "tr_TR"}, {0x0421, "id_ID"},
+    {0x0422, "uk_UA"}, {0x0424, "sl_SI"}, {0x0425, "et_EE"}, {0x0426, "lv_LV"}, {0x0427, "lt_LT"}, {0x042A, "vi_VN"},
+    {0x0804, "zh_CN"}, {0x0807, "de_CH"}, {0x0809, "en_GB"}, {0x080A, "es_MX"}, {0x080C, "fr_BE"}, {0x0813, "nl_BE"},
+    {0x0816, "pt_PT"}, {0x0C07, "de_AT"}, {0x0C09, "en_AU"}, {0x0C0A, "es_ES"}, {0x0C0C, "fr_CA"}, {0x1009, "en_CA"},
+    {0x100C, "fr_CH"}, {0x1409, "en_NZ"},
 };
 
 // The language dialog's template (dialog units).
@@ -188,8 +187,8 @@ res::DialogTemplate LanguageTemplate() {
   t.h = 86;
   t.controls = {
       {IDC_STATIC, "STATIC",
-       "Lumivane(TM) software is available in several languages.  Select a language from the list.", 7, 7, 200,
-       20, WS_CHILD | WS_VISIBLE | SS_LEFT},
+       "Lumivane(TM) software is available in several languages.  Select a language from the list.", 7, 7, 200, 20,
+       WS_CHILD | WS_VISIBLE | SS_LEFT},
       {IDC_STATIC, "STATIC", "Language:", 7, 37, 40, 8, WS_CHILD | WS_VISIBLE | SS_LEFT},
       {IDC_LANGUAGE_COMBO, "COMBOBOX", "", 49, 34, 158, 80,
        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT},
@@ -216,7 +215,8 @@ int GetFileNameFromUser(std::string& csPath, std::string& csFileName, bool bOpen
   TRACE(TRACE_INFO, "GetFileNameFromUser() - %s \n", bOpen ? "open" : "save as");
   std::string filter, pattern;
   GetQuizFileFilter(filter, pattern);
-  const std::string title = bOpen ? LoadStringWithDefault(IDS_OPEN, "Open") : LoadStringWithDefault(IDS_SAVE_AS, "Save As");
+  const std::string title =
+      bOpen ? LoadStringWithDefault(IDS_OPEN, "Open") : LoadStringWithDefault(IDS_SAVE_AS, "Save As");
   const std::string okText = bOpen ? LoadStringWithDefault(IDS_OPEN, "Open") : LoadStringWithDefault(IDS_SAVE, "Save");
   const int helpId = bOpen ? HELP_ID_OPEN : HELP_ID_SAVE_AS;
   const std::string extension = pattern.size() > 1 ? pattern.substr(1) : std::string(".vkt");
@@ -415,7 +415,8 @@ void GetLanguageName(std::uint16_t wLanguage, std::string& csName) {
     if (t.id != wLanguage) continue;
     if (const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(t.tag)) {
       const bool bSystemLanguage = wLanguage == 0x080A || wLanguage == 0x0C0A;
-      const wxString name = bSystemLanguage || info->DescriptionNative.empty() ? info->Description : info->DescriptionNative;
+      const wxString name =
+          bSystemLanguage || info->DescriptionNative.empty() ? info->Description : info->DescriptionNative;
       csName = U(name.Left(256));
     }
     break;
@@ -457,8 +458,10 @@ CLanguageDlg::CLanguageDlg(wxWindow* pParent, std::uint16_t wCurrentLanguage, co
   else
     CentreOnScreen();
 
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, res::IDOK);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowHelp(); }, wxr::ID_DIALOG_HELP);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, res::IDOK);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { ShowHelp(); }, wxr::ID_DIALOG_HELP);
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
     if (event.GetKeyCode() == WXK_F1 && !event.HasModifiers())
       ShowHelp();
@@ -483,9 +486,8 @@ void CLanguageDlg::OnInitDialog() {
     entries.push_back({name, id});
   }
   // The list is sorted by name (without regard to case).
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return W(a.csName).CmpNoCase(W(b.csName)) < 0;
-  });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return W(a.csName).CmpNoCase(W(b.csName)) < 0; });
   m_itemLanguages.clear();
   for (const Entry& e : entries) {
     m_cbLanguage->Append(W(e.csName));
@@ -532,8 +534,9 @@ void CLanguageDlg::OnOK() {
     } else {
       TRACE(TRACE_ERROR, "CLanguageDlg::OnOK() - language 0x%04x could not be stored \n", wLanguage);
       ShowMessageBox(this,
-                     LoadStringWithDefault(IDS_LANGUAGE_NOT_SAVED, "The language setting could not be saved. The "
-                                                                   "program will keep its current language."),
+                     LoadStringWithDefault(IDS_LANGUAGE_NOT_SAVED,
+                                           "The language setting could not be saved. The "
+                                           "program will keep its current language."),
                      MB_OK | MB_ICONERROR);
       result = wxID_CANCEL;
     }

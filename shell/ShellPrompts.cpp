@@ -21,7 +21,8 @@ int CShellPrompts::AskSaveChanges(const std::string& csPrompt) {
 
 int PromptSaveChanges(const CPellowenDoc* pDoc, long nFlags, wxWindow* pParent) {
   if (!pDoc || !pDoc->IsModified()) return -1;
-  const std::string title = pDoc->GetTitle().empty() ? LoadStringWithDefault(IDS_UNTITLED, "Untitled") : pDoc->GetTitle();
+  const std::string title =
+      pDoc->GetTitle().empty() ? LoadStringWithDefault(IDS_UNTITLED, "Untitled") : pDoc->GetTitle();
   return PromptSaveChanges(true, title, nFlags, pParent);
 }
 

@@ -20,17 +20,27 @@ namespace {
 // Icon-theme names of the commands; the others are drawn.
 const std::map<int, const char*>& ThemeNames() {
   static const std::map<int, const char*> names{
-      {ID_FILE_NEW, "document-new"},          {ID_FILE_OPEN, "document-open"},
-      {ID_FILE_SAVE, "document-save"},        {ID_FILE_PRINT, "document-print"},
-      {ID_EDIT_CUT, "edit-cut"},              {ID_EDIT_COPY, "edit-copy"},
-      {ID_EDIT_PASTE, "edit-paste"},          {ID_QUESTION_NEW, "list-add"},
-      {ID_QUESTION_DELETE, "list-remove"},    {ID_IMAGE_ADD, "insert-image"},
-      {ID_IMAGE_REMOVE, "edit-clear"},        {ID_NEXT_ITEM, "go-next"},
-      {ID_PREVIOUS_ITEM, "go-previous"},      {ID_QUESTION_MOVE_DOWN, "go-down"},
-      {ID_QUESTION_MOVE_UP, "go-up"},         {ID_HELP_INDEX, "help-browser"},
-      {ID_FORMAT_BOLD, "format-text-bold"},   {ID_FORMAT_ITALIC, "format-text-italic"},
+      {ID_FILE_NEW, "document-new"},
+      {ID_FILE_OPEN, "document-open"},
+      {ID_FILE_SAVE, "document-save"},
+      {ID_FILE_PRINT, "document-print"},
+      {ID_EDIT_CUT, "edit-cut"},
+      {ID_EDIT_COPY, "edit-copy"},
+      {ID_EDIT_PASTE, "edit-paste"},
+      {ID_QUESTION_NEW, "list-add"},
+      {ID_QUESTION_DELETE, "list-remove"},
+      {ID_IMAGE_ADD, "insert-image"},
+      {ID_IMAGE_REMOVE, "edit-clear"},
+      {ID_NEXT_ITEM, "go-next"},
+      {ID_PREVIOUS_ITEM, "go-previous"},
+      {ID_QUESTION_MOVE_DOWN, "go-down"},
+      {ID_QUESTION_MOVE_UP, "go-up"},
+      {ID_HELP_INDEX, "help-browser"},
+      {ID_FORMAT_BOLD, "format-text-bold"},
+      {ID_FORMAT_ITALIC, "format-text-italic"},
       {ID_FORMAT_UNDERLINE, "format-text-underline"},
-      {ID_ALIGN_LEFT, "format-justify-left"}, {ID_ALIGN_CENTER, "format-justify-center"},
+      {ID_ALIGN_LEFT, "format-justify-left"},
+      {ID_ALIGN_CENTER, "format-justify-center"},
       {ID_ALIGN_RIGHT, "format-justify-right"},
   };
   return names;
@@ -77,8 +87,7 @@ wxBitmap DrawGlyph(int iCommand, const wxSize& size) {
     case ID_MATH_SYMBOLS:
       centred(wxString::FromUTF8("\xE2\x88\x91"), 0);  // the summation sign
       break;
-    default:
-      break;
+    default: break;
   }
   dc.SelectObject(wxNullBitmap);
   return bmp;
@@ -104,8 +113,7 @@ std::string GetToolTipText(int iCommand) {
     default: break;
   }
   const res::MenuTable menu = resframe::LoadMainMenu();
-  if (const res::MenuItem* item = resframe::FindMenuItem(menu, iCommand))
-    return resframe::MenuTextLabel(item->text);
+  if (const res::MenuItem* item = resframe::FindMenuItem(menu, iCommand)) return resframe::MenuTextLabel(item->text);
   return {};
 }
 
@@ -143,8 +151,14 @@ void CHoverToolBar::OnToolEnter(wxCommandEvent& event) {
 
 CHoverComboBox::CHoverComboBox(wxWindow* pParent, wxWindowID id, const wxSize& size, long style)
     : wxComboBox(pParent, id, wxString(), wxDefaultPosition, size, 0, nullptr, style) {
-  Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& e) { m_bHovered = true; e.Skip(); });
-  Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) { m_bHovered = false; e.Skip(); });
+  Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& e) {
+    m_bHovered = true;
+    e.Skip();
+  });
+  Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+    m_bHovered = false;
+    e.Skip();
+  });
 }
 
 CStyleBar::CStyleBar(wxWindow* pParent) : CHoverToolBar(pParent, wxID_ANY) {}
@@ -175,13 +189,16 @@ bool CStyleBar::CreateBar() {
   Bind(wxEVT_COMBOBOX, &CStyleBar::OnNameChosen, this, IDC_FONT_NAMES);
   Bind(wxEVT_COMBOBOX, &CStyleBar::OnSizeChosen, this, IDC_FONT_SIZES);
   Bind(wxEVT_COMBOBOX_CLOSEUP, &CStyleBar::OnDropDownClosed, this);
-  Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) { m_bListOpen = true; e.Skip(); });
+  Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
+    m_bListOpen = true;
+    e.Skip();
+  });
   return Realize();
 }
 
 void CStyleBar::SetFormatButtonsUnchecked() {
-  for (int id : {ID_FORMAT_BOLD, ID_FORMAT_UNDERLINE, ID_FORMAT_ITALIC, ID_ALIGN_LEFT, ID_ALIGN_CENTER,
-                 ID_ALIGN_RIGHT, ID_FORMAT_BULLETS, ID_FORMAT_SUBSCRIPT, ID_FORMAT_SUPERSCRIPT})
+  for (int id : {ID_FORMAT_BOLD, ID_FORMAT_UNDERLINE, ID_FORMAT_ITALIC, ID_ALIGN_LEFT, ID_ALIGN_CENTER, ID_ALIGN_RIGHT,
+                 ID_FORMAT_BULLETS, ID_FORMAT_SUBSCRIPT, ID_FORMAT_SUPERSCRIPT})
     if (FindById(wxr::WxIdFromCommand(id))) ToggleTool(wxr::WxIdFromCommand(id), false);
 }
 
@@ -213,8 +230,8 @@ int CStyleBar::GetHelpItemID() const {
 
 void CStyleBar::UpdateFromView(CFrameView* pView) {
   wxWindow* pFocus = wxWindow::FindFocus();
-  if (pFocus && (pFocus == m_wndFontNames || pFocus == m_wndFontSizes ||
-                 pFocus->GetParent() == m_wndFontNames || pFocus->GetParent() == m_wndFontSizes))
+  if (pFocus && (pFocus == m_wndFontNames || pFocus == m_wndFontSizes || pFocus->GetParent() == m_wndFontNames ||
+                 pFocus->GetParent() == m_wndFontSizes))
     return;
   if (m_bListOpen) return;
   std::string csName = "Invalid";

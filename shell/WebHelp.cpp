@@ -17,8 +17,8 @@ namespace webhelp {
 namespace {
 
 // Command ids of the menus, the toolbar and the style bar, by menu.
-constexpr unsigned long kFileCommands[] = {57600, 57601, 57603, 57604, 57607, 149,   33014,
-                                           57616, 57617, 57618, 57619, 57665};
+constexpr unsigned long kFileCommands[] = {57600, 57601, 57603, 57604, 57607, 149,
+                                           33014, 57616, 57617, 57618, 57619, 57665};
 constexpr unsigned long kEditCommands[] = {57635, 57634, 57637, 32868, 32867, 32866, 32878, 32879, 32880,
                                            32771, 32775, 32789, 32790, 32785, 32783, 32776, 32777};
 constexpr unsigned long kViewCommands[] = {153, 154};
@@ -29,11 +29,11 @@ constexpr unsigned long kFirstColorCommand = 32893, kLastColorCommand = 32909;
 const std::map<unsigned long, std::string>& PageMap() {
   static const std::map<unsigned long, std::string> pages = [] {
     std::map<unsigned long, std::string> m = {
-        {HELP_CONTEXT_IMAGE_FILE, "ImageFile.htm"},       {HELP_CONTEXT_IMPORT_FILE, "ImportFile.htm"},
-        {HELP_CONTEXT_OPEN_FILE, "OpenQuiz.htm"},         {HELP_CONTEXT_SAVE_AS, "SaveQuizAs.htm"},
-        {HELP_CONTEXT_FONT_DIALOG, "FontDialog.htm"},     {HELP_CONTEXT_ABOUT, "AboutBox.htm"},
-        {HELP_CONTEXT_FONT_NAME, "FontNameBox.htm"},      {HELP_CONTEXT_FONT_SIZE, "FontSizeBox.htm"},
-        {HELP_CONTEXT_LANGUAGE, "LanguageDialog.htm"},    {HELP_CONTEXT_MARKING, "MarkingDialog.htm"},
+        {HELP_CONTEXT_IMAGE_FILE, "ImageFile.htm"},     {HELP_CONTEXT_IMPORT_FILE, "ImportFile.htm"},
+        {HELP_CONTEXT_OPEN_FILE, "OpenQuiz.htm"},       {HELP_CONTEXT_SAVE_AS, "SaveQuizAs.htm"},
+        {HELP_CONTEXT_FONT_DIALOG, "FontDialog.htm"},   {HELP_CONTEXT_ABOUT, "AboutBox.htm"},
+        {HELP_CONTEXT_FONT_NAME, "FontNameBox.htm"},    {HELP_CONTEXT_FONT_SIZE, "FontSizeBox.htm"},
+        {HELP_CONTEXT_LANGUAGE, "LanguageDialog.htm"},  {HELP_CONTEXT_MARKING, "MarkingDialog.htm"},
         {HELP_CONTEXT_MATH_PALETTE, "MathSymbols.htm"},
     };
     for (unsigned long id : kFileCommands) m.emplace(id, "FileMenu.htm");

@@ -11,29 +11,29 @@ bool CCommandRouter::Register(CommandTarget target, const void* pOwner, int iId,
                               UpdateRule rule) {
   if (!handler) return false;
   std::vector<Entry>& list = m_entries[iId];
-  auto same = std::find_if(list.begin(), list.end(),
-                           [&](const Entry& e) { return e.target == target && e.pOwner == pOwner; });
+  auto same =
+      std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.target == target && e.pOwner == pOwner; });
   if (same != list.end()) {
     same->handler = std::move(handler);
     same->rule = std::move(rule);
     return true;
   }
-  auto pos = std::upper_bound(list.begin(), list.end(), target,
-                              [](CommandTarget t, const Entry& e) { return t < e.target; });
+  auto pos =
+      std::upper_bound(list.begin(), list.end(), target, [](CommandTarget t, const Entry& e) { return t < e.target; });
   list.insert(pos, Entry{target, pOwner, std::move(handler), std::move(rule)});
   return true;
 }
 
 void CCommandRouter::RegisterUpdate(CommandTarget target, const void* pOwner, int iId, UpdateRule rule) {
   std::vector<Entry>& list = m_entries[iId];
-  auto same = std::find_if(list.begin(), list.end(),
-                           [&](const Entry& e) { return e.target == target && e.pOwner == pOwner; });
+  auto same =
+      std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.target == target && e.pOwner == pOwner; });
   if (same != list.end()) {
     same->rule = std::move(rule);
     return;
   }
-  auto pos = std::upper_bound(list.begin(), list.end(), target,
-                              [](CommandTarget t, const Entry& e) { return t < e.target; });
+  auto pos =
+      std::upper_bound(list.begin(), list.end(), target, [](CommandTarget t, const Entry& e) { return t < e.target; });
   list.insert(pos, Entry{target, pOwner, {}, std::move(rule)});
 }
 

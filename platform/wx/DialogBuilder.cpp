@@ -21,7 +21,8 @@ wxWindow* Create(wxWindow* parent, const DialogControl& c) {
   switch (c.kind) {
     case ControlKind::Static: return new wxStaticText(parent, id, text, wxDefaultPosition, wxDefaultSize, c.style);
     case ControlKind::Edit: return new wxTextCtrl(parent, id, text, wxDefaultPosition, wxDefaultSize, c.style);
-    case ControlKind::RichEdit: return new RichField(parent, id, wxDefaultPosition, wxDefaultSize, c.fieldStyle, c.style);
+    case ControlKind::RichEdit:
+      return new RichField(parent, id, wxDefaultPosition, wxDefaultSize, c.fieldStyle, c.style);
     case ControlKind::Button: return new wxButton(parent, id, text, wxDefaultPosition, wxDefaultSize, c.style);
     case ControlKind::DefaultButton: {
       auto* b = new wxButton(parent, id, text, wxDefaultPosition, wxDefaultSize, c.style);
@@ -40,8 +41,7 @@ wxWindow* Create(wxWindow* parent, const DialogControl& c) {
 
 }  // namespace
 
-std::vector<wxWindow*> BuildDialogControls(wxWindow* parent, const std::vector<DialogControl>& controls,
-                                           double scale) {
+std::vector<wxWindow*> BuildDialogControls(wxWindow* parent, const std::vector<DialogControl>& controls, double scale) {
   std::vector<wxWindow*> out;
   if (!parent) {
     TRACE(TRACE_ERROR, "BuildDialogControls() - no parent window\n");

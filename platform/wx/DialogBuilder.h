@@ -18,8 +18,8 @@ enum class ControlKind { Static, Edit, RichEdit, Button, DefaultButton, CheckBox
 // One control of a template.
 struct DialogControl {
   ControlKind kind = ControlKind::Static;
-  int id = -1;        // the control id (wxID_ANY for -1)
-  std::string text;   // caption or initial text, UTF-8
+  int id = -1;       // the control id (wxID_ANY for -1)
+  std::string text;  // caption or initial text, UTF-8
   DluRect rect;
   bool visible = true;
   bool enabled = true;
@@ -37,7 +37,6 @@ std::vector<wxWindow*> BuildDialogControls(wxWindow* parent, const res::DialogTe
 
 // Creates the controls in table order (the tab order), in the templates' font (DialogFont);
 // returns them, owned by parent.
-std::vector<wxWindow*> BuildDialogControls(wxWindow* parent, const std::vector<DialogControl>& controls,
-                                           double scale);
+std::vector<wxWindow*> BuildDialogControls(wxWindow* parent, const std::vector<DialogControl>& controls, double scale);
 
 }  // namespace marnik::dlu

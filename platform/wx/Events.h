@@ -17,11 +17,11 @@ wxDECLARE_EXPORTED_EVENT(, EVT_QUESTION_ADD_IMAGE, wxCommandEvent);   // int: qu
 wxDECLARE_EXPORTED_EVENT(, EVT_QUESTION_BEGIN_DRAG, wxCommandEvent);  // int: question index
 wxDECLARE_EXPORTED_EVENT(, EVT_IMAGE_BEGIN_DRAG, wxCommandEvent);     // int: question index
 // In the shell.
-wxDECLARE_EXPORTED_EVENT(, EVT_MATH_SYMBOL, wxCommandEvent);             // string: the symbol's steps
-wxDECLARE_EXPORTED_EVENT(, EVT_MATH_SYMBOL_CANCEL, wxCommandEvent);      //
-wxDECLARE_EXPORTED_EVENT(, EVT_QUIZ_SUBMISSION, wxCommandEvent);         // string: the posted form data
-wxDECLARE_EXPORTED_EVENT(, EVT_PRINT_NAVIGATE_COMPLETE, wxCommandEvent); //
-wxDECLARE_EXPORTED_EVENT(, EVT_SHOW_HELP_CONTEXT, wxCommandEvent);       // int: help context id
+wxDECLARE_EXPORTED_EVENT(, EVT_MATH_SYMBOL, wxCommandEvent);              // string: the symbol's steps
+wxDECLARE_EXPORTED_EVENT(, EVT_MATH_SYMBOL_CANCEL, wxCommandEvent);       //
+wxDECLARE_EXPORTED_EVENT(, EVT_QUIZ_SUBMISSION, wxCommandEvent);          // string: the posted form data
+wxDECLARE_EXPORTED_EVENT(, EVT_PRINT_NAVIGATE_COMPLETE, wxCommandEvent);  //
+wxDECLARE_EXPORTED_EVENT(, EVT_SHOW_HELP_CONTEXT, wxCommandEvent);        // int: help context id
 
 // Focus codes of EVT_QUESTION_FOCUS and of the view's current-question index (besides a question index).
 inline constexpr int QUESTION_ID_TITLE = -1;  // the title block

@@ -12,9 +12,9 @@
 
 #include "platform/wx/DialogUnits.h"
 #include "richtext/RtfPlainText.h"
-#include "richtext/SymbolFontMap.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
+#include "richtext/SymbolFontMap.h"
 #include "services/StrUtil.h"
 #include "services/Trace.h"
 
@@ -71,8 +71,7 @@ int Pixels(int twips, double scale) { return static_cast<int>(std::lround(twips 
 
 RichField::RichField(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, int fieldStyle,
                      long style)
-    : wxTextCtrl(parent, id, wxEmptyString, pos, size, style | wxTE_MULTILINE | wxTE_RICH2),
-      m_fieldStyle(fieldStyle) {
+    : wxTextCtrl(parent, id, wxEmptyString, pos, size, style | wxTE_MULTILINE | wxTE_RICH2), m_fieldStyle(fieldStyle) {
   m_finalMark.size = 17;  // the default header's \fs17
   GtkTextBuffer* buf = Buffer();
   m_handlers.push_back(g_signal_connect(buf, "insert-text", G_CALLBACK(OnInsertTextBefore), this));
@@ -579,8 +578,7 @@ int RichField::OnDrawAfter(void* widget, void* crp, RichField* self) {
       pango_layout_get_pixel_size(layout, &lw, &lh);
       const int lineHeight = std::max(loc.height, 1);
       gdk_cairo_set_source_rgba(cr, &color);
-      cairo_move_to(cr, wx - kBulletMargin * scale + (kBulletMargin * scale - lw) / 2.0,
-                    wy + (lineHeight - lh) / 2.0);
+      cairo_move_to(cr, wx - kBulletMargin * scale + (kBulletMargin * scale - lw) / 2.0, wy + (lineHeight - lh) / 2.0);
       pango_cairo_show_layout(cr, layout);
       pango_font_description_free(fd);
       g_object_unref(layout);

@@ -45,8 +45,8 @@ class RichField : public wxTextCtrl {
   static constexpr int kSingleLine = 1;      // one line: no wrapping, no line breaks typed or pasted
   static constexpr int kPlainTextPaste = 2;  // paste inserts the clipboard's plain text only
 
-  RichField(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-            const wxSize& size = wxDefaultSize, int fieldStyle = kRichText, long style = 0);
+  RichField(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+            int fieldStyle = kRichText, long style = 0);
   ~RichField() override;
   RichField(const RichField&) = delete;
   RichField& operator=(const RichField&) = delete;
@@ -120,12 +120,12 @@ class RichField : public wxTextCtrl {
 
   int m_fieldStyle;
   unsigned long m_eventMask = 0;
-  int m_filling = 0;     // a fill is running: no change events, no caret formatting
-  int m_restyling = 0;   // our own tag changes: the tag invariants are kept by the caller
+  int m_filling = 0;    // a fill is running: no change events, no caret formatting
+  int m_restyling = 0;  // our own tag changes: the tag invariants are kept by the caller
   std::vector<rtf::Font> m_fonts{rtf::DefaultFont()};
   std::vector<rtf::Color> m_colors;
-  rtf::CharFormat m_finalMark;   // format of the mark after the last paragraph
-  rtf::ParaFormat m_finalPara;   // format of the last paragraph when it holds no character
+  rtf::CharFormat m_finalMark;  // format of the mark after the last paragraph
+  rtf::ParaFormat m_finalPara;  // format of the last paragraph when it holds no character
   std::optional<rtf::CharFormat> m_insertionFormat;
   std::unordered_map<std::string, GtkTextTag*> m_tags;
   std::unordered_map<GtkTextTag*, TagInfo> m_tagInfo;

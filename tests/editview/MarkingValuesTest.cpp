@@ -24,8 +24,12 @@ TEST(MarkingValues, PointsListSelectsTheValueOrAddsIt) {
     ListChoice expected;
   };
   const std::vector<Case> cases = {
-      {1, {kPoints, 0}},          {3, {kPoints, 2}},           {5, {kPoints, 4}},
-      {7, {With(kPoints, "7"), 5}}, {0, {With(kPoints, "0"), 5}}, {12, {With(kPoints, "12"), 5}},
+      {1, {kPoints, 0}},
+      {3, {kPoints, 2}},
+      {5, {kPoints, 4}},
+      {7, {With(kPoints, "7"), 5}},
+      {0, {With(kPoints, "0"), 5}},
+      {12, {With(kPoints, "12"), 5}},
   };
   for (const Case& c : cases) EXPECT_EQ(marking::QuestionValueList(c.value), c.expected) << c.value;
 }
@@ -36,9 +40,14 @@ TEST(MarkingValues, PerItemListSelectsTheValueOrAddsIt) {
     ListChoice expected;
   };
   const std::vector<Case> cases = {
-      {1.0f, {kEach, 0}},   {0.5f, {kEach, 1}},   {0.25f, {kEach, 2}},
-      {0.2f, {kEach, 3}},   {0.3f, {With(kEach, "0.3"), 4}}, {2.0f, {With(kEach, "2"), 4}},
-      {0.125f, {With(kEach, "0.125"), 4}}, {0.0f, {With(kEach, "0"), 4}},
+      {1.0f, {kEach, 0}},
+      {0.5f, {kEach, 1}},
+      {0.25f, {kEach, 2}},
+      {0.2f, {kEach, 3}},
+      {0.3f, {With(kEach, "0.3"), 4}},
+      {2.0f, {With(kEach, "2"), 4}},
+      {0.125f, {With(kEach, "0.125"), 4}},
+      {0.0f, {With(kEach, "0"), 4}},
   };
   for (const Case& c : cases) EXPECT_EQ(marking::AnswerValueList(c.value), c.expected) << c.value;
 }

@@ -13,7 +13,8 @@ namespace {
 using mathsym::kMarker;
 
 const std::string kTable = "{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}";
-const std::string kHead = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033" + kTable + "\r\n\\viewkind4\\uc1\\pard\\f0\\fs17 ";
+const std::string kHead =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033" + kTable + "\r\n\\viewkind4\\uc1\\pard\\f0\\fs17 ";
 std::string Field(const std::string& body) { return kHead + body + "\\par\r\n}\r\n"; }
 const std::string kSymbolEntry = "{\\f1\\fnil\\fcharset2 Symbol;}";
 const std::string kLucidaEntry = "{\\f1\\fnil\\fprq12\\fcharset0 Lucida Sans Unicode;}";
@@ -31,37 +32,73 @@ struct CellCase {
 std::vector<CellCase> AllCells() {
   const std::string S = kSymbolEntry, L = kLucidaEntry;
   std::vector<CellCase> c = {
-      {1070, 0, "= ", ""}, {1070, 1, F("\\u0163?"), S}, {1070, 2, F("\\u0179?"), S}, {1070, 3, "< ", ""},
-      {1070, 4, "> ", ""}, {1070, 5, F("\\u8800?"), L}, {1070, 6, F("\\u0187?"), S}, {1070, 7, F("\\u8773?"), L},
-      {1070, 8, F("\\u0181?"), S}, {1070, 9, F("\\u8883?"), L}, {1070, 10, F("\\u8882?"), L},
-      {1070, 11, F("\\u8880?"), L}, {1070, 12, F("\\u8881?"), L},
-      {1051, 0, "\\super a\\nosupersub \\u8725/\\sub b\\nosupersub  ", ""}, {1051, 1, "\\u247? ", ""},
-      {1051, 2, "\\u215? ", ""}, {1051, 3, F("\\u8901?"), L}, {1051, 4, "+ ", ""}, {1051, 5, "- ", ""},
-      {1051, 6, F("\\u0214?"), S}, {1051, 7, "\\super a\\nosupersub  " + F("\\u0214?"), S},
+      {1070, 0, "= ", ""},
+      {1070, 1, F("\\u0163?"), S},
+      {1070, 2, F("\\u0179?"), S},
+      {1070, 3, "< ", ""},
+      {1070, 4, "> ", ""},
+      {1070, 5, F("\\u8800?"), L},
+      {1070, 6, F("\\u0187?"), S},
+      {1070, 7, F("\\u8773?"), L},
+      {1070, 8, F("\\u0181?"), S},
+      {1070, 9, F("\\u8883?"), L},
+      {1070, 10, F("\\u8882?"), L},
+      {1070, 11, F("\\u8880?"), L},
+      {1070, 12, F("\\u8881?"), L},
+      {1051, 0, "\\super a\\nosupersub \\u8725/\\sub b\\nosupersub  ", ""},
+      {1051, 1, "\\u247? ", ""},
+      {1051, 2, "\\u215? ", ""},
+      {1051, 3, F("\\u8901?"), L},
+      {1051, 4, "+ ", ""},
+      {1051, 5, "- ", ""},
+      {1051, 6, F("\\u0214?"), S},
+      {1051, 7, "\\super a\\nosupersub  " + F("\\u0214?"), S},
       {1051, 8, "X\\super ^a\\nosupersub  ", ""},
-      {1071, 24, "EXP( ) ", ""}, {1071, 25, "ln( ) ", ""}, {1071, 26, "log\\sub 2 \\nosupersub ( ) ", ""},
-      {1071, 27, "log\\sub 10 \\nosupersub ( ) ", ""}, {1071, 28, "log\\sub a \\nosupersub (b) ", ""},
+      {1071, 24, "EXP( ) ", ""},
+      {1071, 25, "ln( ) ", ""},
+      {1071, 26, "log\\sub 2 \\nosupersub ( ) ", ""},
+      {1071, 27, "log\\sub 10 \\nosupersub ( ) ", ""},
+      {1071, 28, "log\\sub a \\nosupersub (b) ", ""},
       {1071, 29, F("G") + "( ) ", S},
       {1071, 30, "lim" + F("\\sub n\\u8594?\\nosupersub") + F("\\sub\\u0165?\\nosupersub", 2) + "( ) ",
        L + "{\\f2\\fnil\\fcharset2 Symbol;}"},
       {1071, 31, "\\sub n\\nosupersub C\\sub k\\nosupersub  ", ""},
-      {1071, 32, "\\sub n\\nosupersub P\\sub k\\nosupersub  ", ""}, {1071, 33, "f(x) ", ""},
-      {1071, 34, "g(x) ", ""}, {1071, 35, "h(x) ", ""}, {1071, 36, "(n)! ", ""},
-      {1071, 37, "*10\\super ^b\\nosupersub  ", ""}, {1071, 38, "E[ ] ", ""},
-      {1071, 39, F("\\u8968? \\u8969?"), L}, {1071, 40, F("\\u8970? \\u8971?"), L},
-      {1072, 0, F("\\u0174?"), S}, {1072, 1, F("\\u0172?"), S}, {1072, 2, F("\\u0171?"), S},
-      {1072, 3, F("\\u8593?"), L}, {1072, 4, F("\\u0175?"), S}, {1072, 5, F("\\u8597?"), L},
-      {1072, 6, F("\\u0222?"), S}, {1072, 7, F("\\u0220?"), S}, {1072, 8, F("\\u0219?"), S},
-      {1072, 9, F("\\u0221?"), S}, {1072, 10, F("\\u0223?"), S}, {1072, 11, F("\\u8661?"), L},
+      {1071, 32, "\\sub n\\nosupersub P\\sub k\\nosupersub  ", ""},
+      {1071, 33, "f(x) ", ""},
+      {1071, 34, "g(x) ", ""},
+      {1071, 35, "h(x) ", ""},
+      {1071, 36, "(n)! ", ""},
+      {1071, 37, "*10\\super ^b\\nosupersub  ", ""},
+      {1071, 38, "E[ ] ", ""},
+      {1071, 39, F("\\u8968? \\u8969?"), L},
+      {1071, 40, F("\\u8970? \\u8971?"), L},
+      {1072, 0, F("\\u0174?"), S},
+      {1072, 1, F("\\u0172?"), S},
+      {1072, 2, F("\\u0171?"), S},
+      {1072, 3, F("\\u8593?"), L},
+      {1072, 4, F("\\u0175?"), S},
+      {1072, 5, F("\\u8597?"), L},
+      {1072, 6, F("\\u0222?"), S},
+      {1072, 7, F("\\u0220?"), S},
+      {1072, 8, F("\\u0219?"), S},
+      {1072, 9, F("\\u0221?"), S},
+      {1072, 10, F("\\u0223?"), S},
+      {1072, 11, F("\\u8661?"), L},
       {1083, 15, "# ", ""},
       {1078, 0, "\\super d\\nosupersub\\u8725/\\sub dt\\nosupersub  ", ""},
       {1078, 1, F("\\super\\u8706?\\nosupersub\\u8725/\\sub\\u8706?t\\nosupersub  "), L},
-      {1078, 2, F("\\u8711?\\u0773? \\u0215?"), L}, {1078, 3, F("\\u8711?\\u0773? \\u8901?"), L},
-      {1078, 4, F("\\u8711?\\u0773? "), L}, {1078, 5, F("\\u8710?"), L}, {1078, 6, F("\\u8242'"), L},
-      {1078, 7, F("\\u8242'\\u8242'"), L}, {1078, 8, F("\\u8242'\\u8242'\\u8242'"), L},
-      {1081, 0, F("S") + "\\super n\\sub i=0\\nosupersub  ", S}, {1081, 1, F("S") + "\\sub i=0\\nosupersub  ", S},
+      {1078, 2, F("\\u8711?\\u0773? \\u0215?"), L},
+      {1078, 3, F("\\u8711?\\u0773? \\u8901?"), L},
+      {1078, 4, F("\\u8711?\\u0773? "), L},
+      {1078, 5, F("\\u8710?"), L},
+      {1078, 6, F("\\u8242'"), L},
+      {1078, 7, F("\\u8242'\\u8242'"), L},
+      {1078, 8, F("\\u8242'\\u8242'\\u8242'"), L},
+      {1081, 0, F("S") + "\\super n\\sub i=0\\nosupersub  ", S},
+      {1081, 1, F("S") + "\\sub i=0\\nosupersub  ", S},
       {1081, 2, F("S"), S},
-      {1082, 0, F("P") + "\\super n\\sub i=1\\nosupersub  ", S}, {1082, 1, F("P") + "\\sub i=1\\nosupersub  ", S},
+      {1082, 0, F("P") + "\\super n\\sub i=1\\nosupersub  ", S},
+      {1082, 1, F("P") + "\\sub i=1\\nosupersub  ", S},
       {1082, 2, F("P"), S},
       {1084, 0, F("\\u0165?"), S},
   };
@@ -118,8 +155,7 @@ TEST(MathSymbolsTest, EveryCellInsertsItsRtfIntoTheFieldText) {
     std::string rtf = Field(std::string("x") + std::string(kMarker) + "y");
     ASSERT_TRUE(mathsym::ApplySteps(rtf, mathsym::SymbolSteps(c.strip, c.cell))) << c.strip << ":" << c.cell;
     std::string expected = Field("x" + c.inserted + "y");
-    expected.replace(expected.find(kTable), kTable.size(),
-                     "{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}" + c.fonts + "}");
+    expected.replace(expected.find(kTable), kTable.size(), "{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}" + c.fonts + "}");
     EXPECT_EQ(rtf, expected) << c.strip << ":" << c.cell;
     rtf::Document doc;
     EXPECT_TRUE(SetFormattedText(doc, rtf)) << c.strip << ":" << c.cell;
@@ -128,10 +164,10 @@ TEST(MathSymbolsTest, EveryCellInsertsItsRtfIntoTheFieldText) {
 }
 
 TEST(MathSymbolsTest, CellLabelsShowTheSymbols) {
-  EXPECT_EQ(mathsym::CellLabel(1070, 1), "\xE2\x89\xA4");      // Symbol 163
-  EXPECT_EQ(mathsym::CellLabel(1080, 0), "\xCE\xB1");          // Symbol "a"
-  EXPECT_EQ(mathsym::CellLabel(1081, 0), "\xCE\xA3ni=0");     // Symbol "S" and the limits
-  EXPECT_EQ(mathsym::CellLabel(1070, 5), "\xE2\x89\xA0");      // U+2260
+  EXPECT_EQ(mathsym::CellLabel(1070, 1), "\xE2\x89\xA4");  // Symbol 163
+  EXPECT_EQ(mathsym::CellLabel(1080, 0), "\xCE\xB1");      // Symbol "a"
+  EXPECT_EQ(mathsym::CellLabel(1081, 0), "\xCE\xA3ni=0");  // Symbol "S" and the limits
+  EXPECT_EQ(mathsym::CellLabel(1070, 5), "\xE2\x89\xA0");  // U+2260
   EXPECT_EQ(mathsym::CellLabel(1071, 0), "sin( )");
 }
 
@@ -160,7 +196,8 @@ TEST(MathSymbolsTest, FontEntriesAreCountedAndReused) {
   // A table with a gap in its numbers: the new entry takes the next free number.
   std::string gap = "{\\rtf1{\\fonttbl{\\f0 A;}{\\f5 B;}}\\viewkind4\\pard\\f5 x" + std::string(kMarker) + "}";
   ASSERT_TRUE(mathsym::InsertWithFont(gap, mathsym::StepKind::Symbol, "a"));
-  EXPECT_EQ(gap, "{\\rtf1{\\fonttbl{\\f0 A;}{\\f5 B;}{\\f6\\fnil\\fcharset2 Symbol;}}\\viewkind4\\pard\\f5 x\\f6a\\f5  }");
+  EXPECT_EQ(gap,
+            "{\\rtf1{\\fonttbl{\\f0 A;}{\\f5 B;}{\\f6\\fnil\\fcharset2 Symbol;}}\\viewkind4\\pard\\f5 x\\f6a\\f5  }");
 }
 
 TEST(MathSymbolsTest, TheFontAtTheMarkerIsFoundWithAndWithoutViewkind) {
@@ -173,8 +210,9 @@ TEST(MathSymbolsTest, TheFontAtTheMarkerIsFoundWithAndWithoutViewkind) {
   EXPECT_EQ(mathsym::CurrentFontAt(tableOnly, tableOnly.find(m)), "");
   std::string rtf = noView;
   ASSERT_TRUE(mathsym::InsertWithFont(rtf, mathsym::StepKind::Symbol, "\\u0163?"));
-  EXPECT_EQ(rtf, "{\\rtf1{\\fonttbl{\\f0 A;}{\\f1 B;}{\\f2\\fnil\\fcharset2 Symbol;}}\\pard\\f1\\fs20 a"
-                 "\\f2\\u0163?\\f1  \\f0 b}");
+  EXPECT_EQ(rtf,
+            "{\\rtf1{\\fonttbl{\\f0 A;}{\\f1 B;}{\\f2\\fnil\\fcharset2 Symbol;}}\\pard\\f1\\fs20 a"
+            "\\f2\\u0163?\\f1  \\f0 b}");
   std::string none = "{\\rtf1 plain}";
   EXPECT_FALSE(mathsym::InsertWithFont(none, mathsym::StepKind::Symbol, "a"));
   EXPECT_FALSE(mathsym::ApplySteps(none, mathsym::SymbolSteps(1070, 0)));
@@ -197,10 +235,10 @@ TEST(MathSymbolsTest, GridHitTestAndKeyboardMovesStayInsideTheCells) {
     int columns, count, to;
   };
   const Move moves[] = {
-      {-1, Arrow::Left, 2, 13, 0},  {-1, Arrow::Down, 3, 9, 0},   {0, Arrow::Right, 2, 13, 1},
-      {1, Arrow::Right, 2, 13, 0},  {0, Arrow::Left, 2, 13, 1},   {12, Arrow::Right, 2, 13, 12},
-      {12, Arrow::Left, 2, 13, 12}, {12, Arrow::Down, 2, 13, 0},  {0, Arrow::Up, 2, 13, 12},
-      {1, Arrow::Up, 2, 13, 11},    {11, Arrow::Down, 2, 13, 1},  {0, Arrow::Down, 3, 3, 0},
+      {-1, Arrow::Left, 2, 13, 0},  {-1, Arrow::Down, 3, 9, 0},    {0, Arrow::Right, 2, 13, 1},
+      {1, Arrow::Right, 2, 13, 0},  {0, Arrow::Left, 2, 13, 1},    {12, Arrow::Right, 2, 13, 12},
+      {12, Arrow::Left, 2, 13, 12}, {12, Arrow::Down, 2, 13, 0},   {0, Arrow::Up, 2, 13, 12},
+      {1, Arrow::Up, 2, 13, 11},    {11, Arrow::Down, 2, 13, 1},   {0, Arrow::Down, 3, 3, 0},
       {2, Arrow::Right, 3, 3, 0},   {40, Arrow::Right, 6, 41, 36}, {36, Arrow::Left, 6, 41, 40},
       {5, Arrow::Down, 6, 41, 11},  {35, Arrow::Down, 6, 41, 5},   {5, Arrow::Up, 6, 41, 35},
       {7, Arrow::Up, 3, 9, 4},      {50, Arrow::Right, 3, 9, 0},

@@ -75,13 +75,13 @@ TEST(QuestionDialogLayout, ThumbnailImageIsCentredInTheBox) {
     wxRect expected;
   } cases[] = {
       {78, 78, 76, 76, wxRect(1, 1, 76, 76)},  // exactly the box: no offset
-      {78, 78, 76, 40, wxRect(1, 19, 76, 40)},
-      {78, 78, 40, 76, wxRect(19, 1, 40, 76)},
+      {78, 78, 76, 40, wxRect(1, 19, 76, 40)}, {78, 78, 40, 76, wxRect(19, 1, 40, 76)},
       {79, 78, 76, 76, wxRect(1, 1, 77, 76)},  // odd difference: one pixel wider than the image
       {78, 79, 20, 76, wxRect(29, 1, 20, 77)},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ThumbnailDrawRect(c.cw, c.ch, c.sw, c.sh), c.expected) << c.cw << "x" << c.ch << " " << c.sw << "x" << c.sh;
+    EXPECT_EQ(ThumbnailDrawRect(c.cw, c.ch, c.sw, c.sh), c.expected)
+        << c.cw << "x" << c.ch << " " << c.sw << "x" << c.sh;
 }
 
 TEST(QuestionDialogLayout, PlaceholderMarkerPolygons) {
@@ -91,8 +91,9 @@ TEST(QuestionDialogLayout, PlaceholderMarkerPolygons) {
   EXPECT_EQ(CPlaceholder::MarkerShape(-5, 500).points, top.points);
 
   const CPlaceholder::Shape gap = CPlaceholder::MarkerShape(151, 500);
-  EXPECT_EQ(gap.points, (std::vector<wxPoint>{{20, 151}, {20, 171}, {25, 166}, {657, 166}, {662, 171}, {662, 151},
-                                              {657, 156}, {25, 156}}));
+  EXPECT_EQ(gap.points,
+            (std::vector<wxPoint>{
+                {20, 151}, {20, 171}, {25, 166}, {657, 166}, {662, 171}, {662, 151}, {657, 156}, {25, 156}}));
   EXPECT_EQ(gap.last, wxRect(wxPoint(19, 150), wxPoint(663, 172)));
 
   const CPlaceholder::Shape end = CPlaceholder::MarkerShape(500, 500);
@@ -133,8 +134,8 @@ TEST(QuestionDialogLayout, GripperDotsFormATriangle) {
 
 TEST(QuestionDialogLayout, SelectionFrameAndPackedPoints) {
   EXPECT_EQ(SelectionFramePolygon(647, 300),
-            (std::vector<wxPoint>{{35, 0}, {35, 300}, {647, 300}, {647, 0}, {40, 0}, {40, 5}, {642, 5}, {642, 295},
-                                  {40, 295}, {40, 0}}));
+            (std::vector<wxPoint>{
+                {35, 0}, {35, 300}, {647, 300}, {647, 0}, {40, 0}, {40, 5}, {642, 5}, {642, 295}, {40, 295}, {40, 0}}));
   EXPECT_EQ(PackPoint(wxPoint(40, 12)), (12L << 16) | 40L);
   EXPECT_EQ(UnpackPoint(PackPoint(wxPoint(-3, 70))), wxPoint(-3, 70));
 }

@@ -32,10 +32,10 @@ TEST(LiveWindows, WindowForEachTopDialog) {
     int n, top, from, to;
   };
   const std::vector<Case> cases = {
-      {40, 0, 0, 20},  {40, 9, 0, 20},   {40, 10, 0, 20},  {40, 12, 2, 22},  {40, 20, 10, 30},
-      {40, 21, 20, 40}, {40, 25, 20, 40}, {40, 39, 20, 40}, {40, 40, 20, 40},
-      {25, 0, 0, 20},  {25, 9, 0, 20},   {25, 10, 5, 25},  {25, 24, 5, 25},  {25, 25, 5, 25},
-      {15, 0, 0, 15},  {15, 9, 0, 15},   {15, 10, 0, 15},  {15, 14, 0, 15},  {15, 15, 0, 15},
+      {40, 0, 0, 20},   {40, 9, 0, 20},   {40, 10, 0, 20},  {40, 12, 2, 22},  {40, 20, 10, 30},
+      {40, 21, 20, 40}, {40, 25, 20, 40}, {40, 39, 20, 40}, {40, 40, 20, 40}, {25, 0, 0, 20},
+      {25, 9, 0, 20},   {25, 10, 5, 25},  {25, 24, 5, 25},  {25, 25, 5, 25},  {15, 0, 0, 15},
+      {15, 9, 0, 15},   {15, 10, 0, 15},  {15, 14, 0, 15},  {15, 15, 0, 15},
   };
   for (const Case& c : cases) {
     const int first = livewindows::FirstLiveDialog(c.top, c.n);
@@ -50,11 +50,11 @@ TEST(LiveWindows, ScrollPositionClassesGiveTheTopDialog) {
     int pos, top;
   };
   const std::vector<Case> cases = {
-      {0, 0},              // the top of the form
-      {150, 0},            // inside the title
-      {151, 0},            // the first dialog's top edge
-      {251, 0},            // its last row
-      {252, 1},            // the next dialog's top edge
+      {0, 0},                     // the top of the form
+      {150, 0},                   // inside the title
+      {151, 0},                   // the first dialog's top edge
+      {251, 0},                   // its last row
+      {252, 1},                   // the next dialog's top edge
       {151 + 101 * 12 + 50, 12},  // inside a dialog
       {151 + 101 * 39, 39},       // the last dialog
       {151 + 101 * 40, 40},       // the bottom of the form: past every dialog
@@ -89,12 +89,12 @@ TEST(LiveWindows, DraggedAndCurrentDialogsKeepTheirWindows) {
   const livewindows::Exceptions sync{20, 3, 5, false};
   EXPECT_TRUE(livewindows::OwnsWindow(3, n, scroll));
   EXPECT_TRUE(livewindows::OwnsWindow(3, n, sync));
-  EXPECT_TRUE(livewindows::OwnsWindow(5, n, scroll));   // a scroll-driven rebuild spares it
-  EXPECT_FALSE(livewindows::OwnsWindow(5, n, sync));    // a synchronisation does not
+  EXPECT_TRUE(livewindows::OwnsWindow(5, n, scroll));  // a scroll-driven rebuild spares it
+  EXPECT_FALSE(livewindows::OwnsWindow(5, n, sync));   // a synchronisation does not
   EXPECT_FALSE(livewindows::OwnsWindow(4, n, scroll));
   EXPECT_TRUE(livewindows::OwnsWindow(20, n, sync));
   EXPECT_TRUE(livewindows::OwnsWindow(39, n, sync));
-  EXPECT_FALSE(livewindows::OwnsWindow(40, n, scroll));  // no such dialog
+  EXPECT_FALSE(livewindows::OwnsWindow(40, n, scroll));             // no such dialog
   EXPECT_FALSE(livewindows::OwnsWindow(-1, n, {0, -1, -1, true}));  // the title block is no dialog
   int owners = 0;
   for (int i = 0; i < n; ++i) owners += livewindows::OwnsWindow(i, n, scroll) ? 1 : 0;
@@ -157,9 +157,7 @@ TEST(ViewLayout, WindowlessDialogsTakeTheHeightOfTheQuestionTheyNowStandFor) {
   using viewlayout::DefaultDialogHeight;
   // Essay, Ordering, Matching, blank; none has a window.
   std::vector<int> types = {5, 3, 4, 6};
-  auto total = [&](const std::vector<int>& t) {
-    return viewlayout::StackDialogs(kTitle, Heights(t, {})).iTotalHeight;
-  };
+  auto total = [&](const std::vector<int>& t) { return viewlayout::StackDialogs(kTitle, Heights(t, {})).iTotalHeight; };
   auto sum = [&](const std::vector<int>& t) {
     int s = kTitle;
     for (int type : t) s += DefaultDialogHeight(type);
@@ -194,9 +192,9 @@ struct RuleCase {
 };
 
 std::string Rules(const cmdrules::ViewCommandState& s) {
-  const int ids[] = {res::ID_QUESTION_NEW, res::ID_QUESTION_DELETE, res::ID_QUESTION_MOVE_UP,
-                     res::ID_QUESTION_MOVE_DOWN, res::ID_IMAGE_ADD, res::ID_IMAGE_REMOVE,
-                     res::ID_PREVIOUS_ITEM, res::ID_NEXT_ITEM};
+  const int ids[] = {res::ID_QUESTION_NEW,       res::ID_QUESTION_DELETE, res::ID_QUESTION_MOVE_UP,
+                     res::ID_QUESTION_MOVE_DOWN, res::ID_IMAGE_ADD,       res::ID_IMAGE_REMOVE,
+                     res::ID_PREVIOUS_ITEM,      res::ID_NEXT_ITEM};
   std::string out;
   for (int id : ids) out += cmdrules::IsCommandEnabled(id, s) ? '1' : '0';
   return out;
@@ -207,31 +205,29 @@ TEST(CommandRules, EnableRulesOfTheQuestionCommands) {
       // n   i   D      image  NDUDARPN
       {99, 98, false, false, "11001010"},  // 99, the blank last current: New enabled, Next not
       {99, 0, false, true, "11011111"},    // the first of 99
-      {99, 50, false, false, "11111011"},
-      {100, 50, false, false, "01111011"}, // 100: no New
-      {100, 99, false, false, "01001010"}, // the last of 100
-      {100, 0, false, false, "01011011"},  // the first of 100
-      {2, 0, false, false, "11001011"},    // one real and the blank: delete both, no move
-      {2, 1, false, false, "11001010"},
-      {3, 0, false, false, "11011011"},    // first moves down only
-      {3, 1, false, false, "11101011"},    // second moves up only
-      {3, 2, false, false, "11001010"},    // the blank third neither way
-      {1, 0, false, false, "10001010"},    // the blank alone: no delete
-      {40, -1, false, false, "00000001"},  // the title block: only Next Item
-      {40, 40, false, false, "00000000"},  // a stale index (left by a delete)
-      {40, 41, false, false, "00000000"},
-      {40, 5, true, true, "00000000"},     // deselected: none
-      {40, -1, true, false, "00000000"},
-      {0, -1, false, false, "00000000"},   // no dialogs yet
+      {99, 50, false, false, "11111011"},  {100, 50, false, false, "01111011"},  // 100: no New
+      {100, 99, false, false, "01001010"},                                       // the last of 100
+      {100, 0, false, false, "01011011"},                                        // the first of 100
+      {2, 0, false, false, "11001011"},  // one real and the blank: delete both, no move
+      {2, 1, false, false, "11001010"},    {3, 0, false, false, "11011011"},   // first moves down only
+      {3, 1, false, false, "11101011"},                                        // second moves up only
+      {3, 2, false, false, "11001010"},                                        // the blank third neither way
+      {1, 0, false, false, "10001010"},                                        // the blank alone: no delete
+      {40, -1, false, false, "00000001"},                                      // the title block: only Next Item
+      {40, 40, false, false, "00000000"},                                      // a stale index (left by a delete)
+      {40, 41, false, false, "00000000"},  {40, 5, true, true, "00000000"},    // deselected: none
+      {40, -1, true, false, "00000000"},   {0, -1, false, false, "00000000"},  // no dialogs yet
   };
   for (const RuleCase& c : cases)
     EXPECT_EQ(Rules({c.n, c.i, c.deselected, c.image}), c.expected) << c.n << " " << c.i << " " << c.deselected;
 }
 
 TEST(CommandRules, FieldLanguageAndFileCommandsAreAlwaysEnabled) {
-  const std::vector<cmdrules::ViewCommandState> states = {{0, -1, true, false}, {100, 99, false, false}, {5, 2, true, true}};
+  const std::vector<cmdrules::ViewCommandState> states = {
+      {0, -1, true, false}, {100, 99, false, false}, {5, 2, true, true}};
   const int ids[] = {cmdrules::ID_NEXT_FIELD, cmdrules::ID_PREVIOUS_FIELD, cmdrules::ID_CHANGE_LANGUAGE,
-                     res::ID_FILE_NEW, res::ID_FILE_OPEN, res::ID_FILE_SAVE, res::ID_FILE_SAVE_AS};
+                     res::ID_FILE_NEW,        res::ID_FILE_OPEN,           res::ID_FILE_SAVE,
+                     res::ID_FILE_SAVE_AS};
   for (const auto& s : states)
     for (int id : ids) EXPECT_TRUE(cmdrules::IsCommandEnabled(id, s)) << id;
   EXPECT_FALSE(cmdrules::IsViewCommand(res::ID_FORMAT_BOLD));
@@ -239,7 +235,7 @@ TEST(CommandRules, FieldLanguageAndFileCommandsAreAlwaysEnabled) {
 }
 
 TEST(CommandRules, ItemAndMoveTargets) {
-  EXPECT_EQ(cmdrules::NextItemTarget({5, -1, false, false}), 0);   // title -> question 0
+  EXPECT_EQ(cmdrules::NextItemTarget({5, -1, false, false}), 0);      // title -> question 0
   EXPECT_EQ(cmdrules::PreviousItemTarget({5, 0, false, false}), -1);  // question 0 -> title
   EXPECT_EQ(cmdrules::PreviousItemTarget({5, -1, false, false}), -2);
   EXPECT_EQ(cmdrules::NextItemTarget({5, 4, false, false}), -2);
@@ -292,9 +288,16 @@ TEST(CommandRules, BlankQuestionAtTheEnd) {
     A expected;
   };
   const std::vector<Case> cases = {
-      {0, 0, A::Append},   {0, 3, A::Append},           {100, 100, A::None}, {120, 5, A::None},
-      {5, 5, A::StoreLastThenAppend}, {1, 1, A::StoreLastThenAppend}, {5, 0, A::None},
-      {5, 1, A::AppendUnlessBlank},   {5, 3, A::None},  {5, 7, A::None},
+      {0, 0, A::Append},
+      {0, 3, A::Append},
+      {100, 100, A::None},
+      {120, 5, A::None},
+      {5, 5, A::StoreLastThenAppend},
+      {1, 1, A::StoreLastThenAppend},
+      {5, 0, A::None},
+      {5, 1, A::AppendUnlessBlank},
+      {5, 3, A::None},
+      {5, 7, A::None},
   };
   for (const Case& c : cases) EXPECT_EQ(cmdrules::PlanEmptyQuestion(c.c, c.n), c.expected) << c.c << " " << c.n;
 }
@@ -306,7 +309,7 @@ TEST(CommandRules, SaveGoesToSaveAs) {
     bool imported, expected;
   };
   const std::vector<Case> cases = {
-      {false, "/q/quiz.vkt", false, false}, {true, "/q/quiz.vkt", false, true}, {false, "", false, true},
+      {false, "/q/quiz.vkt", false, false},   {true, "/q/quiz.vkt", false, true}, {false, "", false, true},
       {false, "/q/#1/quiz.vkt", false, true}, {false, "/q/quiz.vkt", true, true},
   };
   for (const Case& c : cases)

@@ -91,7 +91,6 @@ struct Posted {
 };
 
 class AnswerEditorTest : public ::testing::Test {
-
  public:
   void SetUp() override {
     ASSERT_TRUE(RegisterAnswerEditorResources());
@@ -179,7 +178,11 @@ class AnswerEditorTable : public AnswerEditorTest {
     out.push_back({"MultipleChoiceRandom",
                    [s] {
                      auto q = std::make_unique<CQuestionMultipleChoiceRandom>();
-                     q->SetAnswer1(s[0]); q->SetAnswer2(s[1]); q->SetAnswer3(s[2]); q->SetAnswer4(s[3]); q->SetAnswer5(s[4]);
+                     q->SetAnswer1(s[0]);
+                     q->SetAnswer2(s[1]);
+                     q->SetAnswer3(s[2]);
+                     q->SetAnswer4(s[3]);
+                     q->SetAnswer5(s[4]);
                      return q;
                    },
                    [](AnswerEditorTest& t) { return t.Make<CDlgMultipleChoiceRandom>(); },
@@ -187,7 +190,11 @@ class AnswerEditorTable : public AnswerEditorTest {
     out.push_back({"MultipleChoiceStatic",
                    [s] {
                      auto q = std::make_unique<CQuestionMultipleChoiceStatic>();
-                     q->SetAnswer1(s[4]); q->SetAnswer2(s[3]); q->SetAnswer3(s[2]); q->SetAnswer4(s[1]); q->SetAnswer5(s[0]);
+                     q->SetAnswer1(s[4]);
+                     q->SetAnswer2(s[3]);
+                     q->SetAnswer3(s[2]);
+                     q->SetAnswer4(s[1]);
+                     q->SetAnswer5(s[0]);
                      q->SetCorrectAnswer(4);
                      return q;
                    },
@@ -195,11 +202,17 @@ class AnswerEditorTable : public AnswerEditorTest {
                    {{1036, s[4]}, {1037, s[3]}, {1038, s[2]}, {1039, s[1]}, {1029, s[0]}}});
     out.push_back({"QuestionAndAnswer",
                    [] {
-                     return std::make_unique<CQuestionAndAnswer>("", 1, "Paris", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC",
+                     return std::make_unique<CQuestionAndAnswer>("", 1, "Paris",
+                                                                 "Gr\xC3\xBC\xC3\x9F"
+                                                                 "e \xE2\x82\xAC",
                                                                  "\xD0\x94\xD0\xB0");
                    },
                    [](AnswerEditorTest& t) { return t.Make<CDlgQuestionAndAnswer>(); },
-                   {{1036, "Paris"}, {1037, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"}, {1038, "\xD0\x94\xD0\xB0"}},
+                   {{1036, "Paris"},
+                    {1037,
+                     "Gr\xC3\xBC\xC3\x9F"
+                     "e \xE2\x82\xAC"},
+                    {1038, "\xD0\x94\xD0\xB0"}},
                    true});
     out.push_back({"Ordering",
                    [s] {
@@ -224,10 +237,20 @@ class AnswerEditorTable : public AnswerEditorTest {
                      return q;
                    },
                    [](AnswerEditorTest& t) { return t.Make<CDlgMatching>(); },
-                   {{1044, s[0]}, {1045, s[1]}, {1046, s[2]}, {1047, s[3]}, {1048, s[4]},
-                    {1040, plainMatch}, {1041, plainMatch}, {1042, plainMatch}, {1043, plainMatch}, {1030, s[1]}}});
-    out.push_back({"Essay", [] { return std::make_unique<CQuestionEssay>(); },
-                   [](AnswerEditorTest& t) { return t.Make<CDlgEssay>(); }, {}});
+                   {{1044, s[0]},
+                    {1045, s[1]},
+                    {1046, s[2]},
+                    {1047, s[3]},
+                    {1048, s[4]},
+                    {1040, plainMatch},
+                    {1041, plainMatch},
+                    {1042, plainMatch},
+                    {1043, plainMatch},
+                    {1030, s[1]}}});
+    out.push_back({"Essay",
+                   [] { return std::make_unique<CQuestionEssay>(); },
+                   [](AnswerEditorTest& t) { return t.Make<CDlgEssay>(); },
+                   {}});
     return out;
   }
 };
@@ -302,7 +325,12 @@ TEST_F(AnswerEditorTest, TypingIntoAFieldChangesTheQuestion) {
   CQuestionMultipleChoiceStatic back;
   dlg->GetAnswerData(&back);
   EXPECT_EQ(back.GetAnswer1(), RichSamples()[0]);
-  EXPECT_EQ(GetPlainText([&] { rtf::Document d; SetFormattedText(d, back.GetAnswer2()); return d; }()), "xyz");
+  EXPECT_EQ(GetPlainText([&] {
+              rtf::Document d;
+              SetFormattedText(d, back.GetAnswer2());
+              return d;
+            }()),
+            "xyz");
   EXPECT_EQ(back.GetCorrectAnswer(), 1);
   marnik::gui::SaveScreenshot(m_question, "AnswerEditor_Typed");
 }

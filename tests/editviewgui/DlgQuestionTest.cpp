@@ -13,8 +13,8 @@
 #include <gtk/gtk.h>
 
 #include <wx/frame.h>
-#include <wx/settings.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 
 #include "editview/DlgAnswerBase.h"
 #include "editview/ThumbnailWnd.h"
@@ -30,7 +30,6 @@
 #include "questions/QuestionOrdering.h"
 #include "richtext/RTFCtrlUtilities.h"
 #include "support/TestEnv.h"
-
 
 namespace {
 
@@ -119,9 +118,7 @@ class DlgQuestionTest : public ::testing::Test {
     for (const Note& note : m_notes) n += note.type == type && note.i == i && note.l == l;
     return n;
   }
-  bool Focus(wxWindow* w) {
-    return marnik::gui::FocusForInput(w);
-  }
+  bool Focus(wxWindow* w) { return marnik::gui::FocusForInput(w); }
   RichField* AnswerField(int id) {
     return m_dlg->GetAnswerDlg() ? dynamic_cast<RichField*>(m_dlg->GetAnswerDlg()->FindWindow(id)) : nullptr;
   }
@@ -175,8 +172,13 @@ TEST_F(DlgQuestionTest, LaidOutFromTheTemplateInDialogUnits) {
   EXPECT_EQ(type.GetWidth(), marnik::dlu::ToPixelsX(172, scale));
   EXPECT_LE(type.GetBottom(), dlg.GetQuestionAreaHeight() - 1) << "the type box stays in the question area";
   // The seven types at their code positions, "Select Question Type" shown.
-  const char* items[] = {"Multiple Choice (Random Answer Order)", "Multiple Choice (Static Answer Order)",
-                         "Question and Answer", "Ordering", "Matching", "Essay", "Select Question Type"};
+  const char* items[] = {"Multiple Choice (Random Answer Order)",
+                         "Multiple Choice (Static Answer Order)",
+                         "Question and Answer",
+                         "Ordering",
+                         "Matching",
+                         "Essay",
+                         "Select Question Type"};
   ASSERT_EQ(dlg.GetTypeCtrl()->GetCount(), 7u);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(dlg.GetTypeCtrl()->GetString(i).utf8_string(), items[i]);
   EXPECT_EQ(dlg.GetTypeCtrl()->GetSelection(), 6);
@@ -333,8 +335,9 @@ TEST_F(DlgQuestionTest, FocusCodesAndFieldOrder) {
   EXPECT_EQ(Count(wxr::EVT_QUESTION_FOCUS, 2, 2), 1);
   // Next Field: question text, type box, first answer field.
   dlg.NextField();
-  EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() && dlg.GetTypeCtrl()->IsDescendant(wxWindow::FindFocus()); }) ||
-              wxWindow::FindFocus() == dlg.GetTypeCtrl());
+  EXPECT_TRUE(
+      PumpUntil([&] { return wxWindow::FindFocus() && dlg.GetTypeCtrl()->IsDescendant(wxWindow::FindFocus()); }) ||
+      wxWindow::FindFocus() == dlg.GetTypeCtrl());
   dlg.NextField();
   wxWindow* first = dlg.GetAnswerDlg()->GetFirstControl();
   EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == first; }));
@@ -446,13 +449,15 @@ TEST_F(DlgQuestionTest, PaintedFrameSelectionAndGripper) {
   const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
   const wxColour dark = wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW);
   const wxColour shadow = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
-  auto at = [](const wxImage& img, int x, int y) { return wxColour(img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y)); };
+  auto at = [](const wxImage& img, int x, int y) {
+    return wxColour(img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y));
+  };
   const int h = plain.GetHeight();
   EXPECT_EQ(at(plain, 20, 50), face);
-  EXPECT_EQ(at(plain, 35, h / 2), shadow);   // the left line at the gripper column
-  EXPECT_EQ(at(plain, 100, 0), shadow);      // the first question's top line
-  EXPECT_EQ(at(plain, 37, 2), dark);         // the first gripper dot
-  EXPECT_EQ(at(plain, 37, 30), dark);        // the last one
+  EXPECT_EQ(at(plain, 35, h / 2), shadow);  // the left line at the gripper column
+  EXPECT_EQ(at(plain, 100, 0), shadow);     // the first question's top line
+  EXPECT_EQ(at(plain, 37, 2), dark);        // the first gripper dot
+  EXPECT_EQ(at(plain, 37, 30), dark);       // the last one
   EXPECT_EQ(at(plain, 37, h / 2), face);
   dlg.SetSelected(true);
   const wxImage sel = Shot("DlgQuestion_Selected");
@@ -472,8 +477,8 @@ TEST_F(DlgQuestionTest, ThumbnailNoImageAndAnImageByPixels) {
   int grey = 0;
   for (int y = 0; y < none.GetHeight(); ++y)
     for (int x = 0; x < none.GetWidth(); ++x)
-      grey += std::abs(none.GetRed(x, y) - 128) < 40 && none.GetRed(x, y) == none.GetBlue(x, y) &&
-              none.GetRed(x, y) < 200;
+      grey +=
+          std::abs(none.GetRed(x, y) - 128) < 40 && none.GetRed(x, y) == none.GetBlue(x, y) && none.GetRed(x, y) < 200;
   EXPECT_GT(grey, 15) << "the grey words";
 
   // A press on an empty box starts no drag; a double-click asks for an image.
@@ -688,8 +693,9 @@ TEST_F(DlgQuestionTest, EachTypeFilled) {
   auto essay = std::make_unique<CQuestionEssay>();
   essay->SetText(Rtf("Describe the water cycle."));
   std::vector<std::pair<std::string, CQuestionBase*>> all = {
-      {"MultipleChoiceRandom", mcr.get()}, {"MultipleChoiceStatic", nullptr}, {"QuestionAndAnswer", qa.get()},
-      {"Ordering", ord.get()},             {"Matching", match.get()},         {"Essay", essay.get()}};
+      {"MultipleChoiceRandom", mcr.get()}, {"MultipleChoiceStatic", nullptr},
+      {"QuestionAndAnswer", qa.get()},     {"Ordering", ord.get()},
+      {"Matching", match.get()},           {"Essay", essay.get()}};
   auto mcs = StaticQuestion();
   all[1].second = mcs.get();
   for (std::size_t i = 0; i < all.size(); ++i) {

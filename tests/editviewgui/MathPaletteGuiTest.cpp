@@ -188,13 +188,13 @@ TEST_F(MathPaletteTest, DestroyedTargetDisablesEveryButton) {
 
 TEST_F(MathPaletteTest, FieldShowsInsertedSymbols) {
   m_field->SetFormattedTextWithDefault("Symbols: ");
-  EXPECT_EQ(m_palette->OnMathSymbol(0, 1080), 1);   // alpha
-  EXPECT_EQ(m_palette->OnMathSymbol(0, 1081), 1);   // sum with limits
-  EXPECT_EQ(m_palette->OnMathSymbol(2, 1074), 1);   // integral a..b
-  EXPECT_EQ(m_palette->OnMathSymbol(1, 1070), 1);   // less or equal
-  EXPECT_EQ(m_palette->OnMathSymbol(5, 1070), 1);   // not equal (Lucida)
+  EXPECT_EQ(m_palette->OnMathSymbol(0, 1080), 1);  // alpha
+  EXPECT_EQ(m_palette->OnMathSymbol(0, 1081), 1);  // sum with limits
+  EXPECT_EQ(m_palette->OnMathSymbol(2, 1074), 1);  // integral a..b
+  EXPECT_EQ(m_palette->OnMathSymbol(1, 1070), 1);  // less or equal
+  EXPECT_EQ(m_palette->OnMathSymbol(5, 1070), 1);  // not equal (Lucida)
   EXPECT_EQ(m_palette->OnMathSymbol(-1, 1070), 0);
-  EXPECT_EQ(m_palette->OnMathSymbol(0, 9999), 1);   // unknown strip: nothing, focus back
+  EXPECT_EQ(m_palette->OnMathSymbol(0, 9999), 1);  // unknown strip: nothing, focus back
   std::string rtf;
   ASSERT_TRUE(m_field->GetFormattedText(rtf));
   // One Symbol and one Lucida entry, reused.

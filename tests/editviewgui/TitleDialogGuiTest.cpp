@@ -120,8 +120,8 @@ TEST_F(TitleDialogTest, TemplateLayoutFourFieldsThreeOfOneLine) {
     int id, y, h;
     bool single;
   };
-  for (const Case& c : {Case{1061, 5, 15, true}, Case{1059, 22, 15, true}, Case{1060, 38, 15, true},
-                        Case{1062, 55, 30, false}}) {
+  for (const Case& c :
+       {Case{1061, 5, 15, true}, Case{1059, 22, 15, true}, Case{1060, 38, 15, true}, Case{1062, 55, 30, false}}) {
     RichField* f = F(c.id);
     ASSERT_NE(f, nullptr) << c.id;
     const marnik::dlu::PixelRect r = marnik::dlu::ToPixels({85, c.y, 345, c.h}, scale);
@@ -261,8 +261,9 @@ TEST_F(TitleDialogTest, NextAndPreviousFieldRunTheViewsItemCommandsAtTheEnds) {
   m_title->PreviousField();
   EXPECT_EQ(ran, (std::vector<int>{res::ID_NEXT_ITEM, res::ID_PREVIOUS_ITEM}));
   // A disabled Next Item is refused.
-  router.Register(wxr::CommandTarget::View, this, res::ID_NEXT_ITEM, [&] { ran.push_back(0); },
-                  [](wxr::CCmdUI& ui) { ui.Enable(false); });
+  router.Register(
+      wxr::CommandTarget::View, this, res::ID_NEXT_ITEM, [&] { ran.push_back(0); },
+      [](wxr::CCmdUI& ui) { ui.Enable(false); });
   FocusField(1062);
   m_title->NextField();
   EXPECT_EQ(ran.size(), 2u);
@@ -335,9 +336,12 @@ TEST(AnswerAreaHeights, EditorsMeasureTheLayoutDefaults) {
   auto* question = new wxPanel(frame, wxID_ANY);
   const double scale = marnik::dlu::DisplayScale();
   std::vector<std::unique_ptr<CDlgAnswerBase>> keep;
-  std::vector<CDlgAnswerBase*> editors = {new CDlgMultipleChoiceRandom(0), new CDlgMultipleChoiceStatic(0),
-                                          new CDlgQuestionAndAnswer(0),   new CDlgOrdering(0),
-                                          new CDlgMatching(0),            new CDlgEssay(0)};
+  std::vector<CDlgAnswerBase*> editors = {new CDlgMultipleChoiceRandom(0),
+                                          new CDlgMultipleChoiceStatic(0),
+                                          new CDlgQuestionAndAnswer(0),
+                                          new CDlgOrdering(0),
+                                          new CDlgMatching(0),
+                                          new CDlgEssay(0)};
   for (int type = 0; type < 6; ++type) {
     CDlgAnswerBase* e = editors[static_cast<std::size_t>(type)];
     ASSERT_TRUE(e->Create(question)) << type;

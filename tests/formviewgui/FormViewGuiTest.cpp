@@ -39,9 +39,9 @@ struct Editor {
   std::unique_ptr<CEditSession> session = std::make_unique<CEditSession>();
   wxFrame* frame = nullptr;
   CPellowenFormView* view = nullptr;
-  std::vector<std::string> files;     // what the quiz file chooser answers, in turn
+  std::vector<std::string> files;  // what the quiz file chooser answers, in turn
   int chooserCalls = 0;
-  std::string image;                  // what the image chooser answers
+  std::string image;  // what the image chooser answers
   int deleteReply = 6;
   int deletePrompts = 0;
   int saveReply = 7;

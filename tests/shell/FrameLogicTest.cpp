@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "resources/MainFrameTables.h"
-#include "shell/FrameLogic.h"
 #include "resources/LanguagePack.h"
+#include "resources/MainFrameTables.h"
 #include "resources/ResourceRegistry.h"
+#include "shell/FrameLogic.h"
 #include "support/TestEnv.h"
 
 using namespace framelogic;
@@ -21,15 +21,18 @@ TEST(FrameLogic, HelpNameByLanguage) {
 }
 
 TEST(FrameLogic, StyleBarHelpItem) {
-  struct Case { bool name, size; int index, x, command, want; };
+  struct Case {
+    bool name, size;
+    int index, x, command, want;
+  };
   const Case cases[] = {
-      {true, false, -1, 500, 0, 7},            // over the name box
-      {false, true, -1, 500, 0, 8},            // over the size box
-      {false, false, 3, 100, 0, 7},            // the name box's area
-      {false, false, 10, 161, 0, 0},           // item 10 right of 160 is no box
-      {false, false, 12, 300, 32914, 8},       // the size box's area
-      {false, false, 16, 300, 32868, 32868},   // a format button
-      {false, false, -1, 0, 0, 0},             // nothing under the mouse
+      {true, false, -1, 500, 0, 7},           // over the name box
+      {false, true, -1, 500, 0, 8},           // over the size box
+      {false, false, 3, 100, 0, 7},           // the name box's area
+      {false, false, 10, 161, 0, 0},          // item 10 right of 160 is no box
+      {false, false, 12, 300, 32914, 8},      // the size box's area
+      {false, false, 16, 300, 32868, 32868},  // a format button
+      {false, false, -1, 0, 0, 0},            // nothing under the mouse
   };
   for (const Case& c : cases)
     EXPECT_EQ(StyleBarHelpItem(c.name, c.size, c.index, c.x, c.command), c.want) << c.index << " " << c.x;

@@ -17,16 +17,15 @@ struct CompletenessCase {
 
 TEST(QuizHTMLPolicy, SubmissionCompletenessTable) {
   const CompletenessCase cases[] = {
-      {"Q1=&Q2=b", 2, false},    // question 1 empty
-      {"Q1=a&Q2A=b", 2, true},   // question 2 through its first item
-      {"Q1=a&Q2=", 2, false},    // the key ends the text
-      {"Q1=a", 2, false},        // question 2 missing
-      {"Q1A=&Q1=x", 1, true},    // "Q1=" is searched first
-      {"Q1A=&Q2=b", 2, false},   // only the item key, and it is empty
-      {"Q11=a", 1, false},       // "Q1=" is not part of "Q11="
-      {"", 0, true},             // no questions: every submission is complete
-      {"anything", 0, true},
-      {"Q1=a&Q2=b&Q3=c", 3, true},
+      {"Q1=&Q2=b", 2, false},   // question 1 empty
+      {"Q1=a&Q2A=b", 2, true},  // question 2 through its first item
+      {"Q1=a&Q2=", 2, false},   // the key ends the text
+      {"Q1=a", 2, false},       // question 2 missing
+      {"Q1A=&Q1=x", 1, true},   // "Q1=" is searched first
+      {"Q1A=&Q2=b", 2, false},  // only the item key, and it is empty
+      {"Q11=a", 1, false},      // "Q1=" is not part of "Q11="
+      {"", 0, true},            // no questions: every submission is complete
+      {"anything", 0, true},   {"Q1=a&Q2=b&Q3=c", 3, true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(quizhtml::IsSubmissionComplete(c.posted, c.count), c.complete) << c.posted << " / " << c.count;
@@ -34,7 +33,7 @@ TEST(QuizHTMLPolicy, SubmissionCompletenessTable) {
 
 TEST(QuizHTMLPolicy, PostedDataIsUtf8) {
   EXPECT_EQ(quizhtml::DecodePostedData("Q1=caf\xC3\xA9"), "Q1=caf\xC3\xA9");  // not one character per byte
-  EXPECT_EQ(quizhtml::DecodePostedData("Q1=\xFF"), "Q1=\xEF\xBF\xBD");          // not UTF-8: U+FFFD
+  EXPECT_EQ(quizhtml::DecodePostedData("Q1=\xFF"), "Q1=\xEF\xBF\xBD");        // not UTF-8: U+FFFD
 }
 
 TEST(QuizHTMLPolicy, FileURLsToPaths) {

@@ -1,8 +1,8 @@
 // Import Text File and Import XML Quiz Bank File with real files: Word documents that LibreOffice
 // writes here from tagged text, RTF from LibreOffice and in the editor's dialect, UTF-8 and
 // Windows-1252 text, and an ExamView bank with every question type.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -70,10 +70,10 @@ bool WriteWithLibreOffice(const fs::path& text, const std::string& format, const
   const std::string program = office::FindOfficeProgram();
   if (program.empty()) return false;
   const fs::path profile = TestScratchDir() / "lo-fixture-profile";
-  std::vector<std::string> args = {program,      "-env:UserInstallation=" + office::FileUrl(profile.string()),
-                                   "--headless", "--norestore",
+  std::vector<std::string> args = {program,        "-env:UserInstallation=" + office::FileUrl(profile.string()),
+                                   "--headless",   "--norestore",
                                    "--convert-to", format,
-                                   "--outdir",   outDir.string(),
+                                   "--outdir",     outDir.string(),
                                    text.string()};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -188,9 +188,9 @@ TEST(TextImport, EmptyUnreadableAndQuizlessFilesChangeNothing) {
     const char* name;
     TextImportResult::Status status;
   };
-  for (const Case& c : {Case{"empty.rtf", TextImportResult::Status::Empty},
-                        Case{"noquiz.txt", TextImportResult::Status::NoQuiz},
-                        Case{"missing.txt", TextImportResult::Status::Unreadable}}) {
+  for (const Case& c :
+       {Case{"empty.rtf", TextImportResult::Status::Empty}, Case{"noquiz.txt", TextImportResult::Status::NoQuiz},
+        Case{"missing.txt", TextImportResult::Status::Unreadable}}) {
     CPellowenDoc doc;
     CQuestionEssay old(WrapInDefaultHeader("kept"));
     doc.GetQuiz()->AddQuestion(&old);
@@ -216,8 +216,8 @@ class ExamViewImport : public ::testing::Test {
 };
 
 TEST_F(ExamViewImport, EveryTypeThatFitsComesThroughTheOthersAreCounted) {
-  const std::string bank = BankCopy(
-      "all-types.xml", ReadFileBytes(fs::path(MARNIK_TEST_DATA) / "import" / "examview-all-types.xml"));
+  const std::string bank =
+      BankCopy("all-types.xml", ReadFileBytes(fs::path(MARNIK_TEST_DATA) / "import" / "examview-all-types.xml"));
   CPellowenDoc doc;
   CountingObserver view;
   doc.AddObserver(&view);
@@ -248,11 +248,11 @@ TEST_F(ExamViewImport, EveryTypeThatFitsComesThroughTheOthersAreCounted) {
     std::vector<std::string> answers;
     int correct;
   };
-  for (const Choice& c : {Choice{0, "Ice is less dense than liquid water.", {"True", "False"}, 1},
-                          Choice{1, "Clouds are made of water vapour.", {"True", "False"}, 2},
-                          Choice{2, "Is hail a form of precipitation?", {"Yes", "No"}, 1},
-                          Choice{3, "Which turns vapour into liquid {droplets}?",
-                                 {"evaporation", "condensation", "sublimation"}, 2}}) {
+  for (const Choice& c :
+       {Choice{0, "Ice is less dense than liquid water.", {"True", "False"}, 1},
+        Choice{1, "Clouds are made of water vapour.", {"True", "False"}, 2},
+        Choice{2, "Is hail a form of precipitation?", {"Yes", "No"}, 1},
+        Choice{3, "Which turns vapour into liquid {droplets}?", {"evaporation", "condensation", "sublimation"}, 2}}) {
     SCOPED_TRACE(c.text);
     const auto* mc = dynamic_cast<const CQuestionMultipleChoiceStatic*>(doc.GetQuestion(c.index));
     ASSERT_NE(mc, nullptr);
@@ -268,7 +268,9 @@ TEST_F(ExamViewImport, EveryTypeThatFitsComesThroughTheOthersAreCounted) {
       {{"infiltration", "soaking into the ground"},
        {"precipitation", "falling from clouds"},
        {"evaporation", "liquid becoming gas"}},
-      {{"condensation", "gas becoming liquid"}, {"runoff", "flowing over land"}, {"transpiration", "released by plants"}}};
+      {{"condensation", "gas becoming liquid"},
+       {"runoff", "flowing over land"},
+       {"transpiration", "released by plants"}}};
   for (int m = 0; m < 2; ++m) {
     const auto* ma = dynamic_cast<const CQuestionMatching*>(doc.GetQuestion(4 + m));
     ASSERT_NE(ma, nullptr) << m;
@@ -285,10 +287,12 @@ TEST_F(ExamViewImport, EveryTypeThatFitsComesThroughTheOthersAreCounted) {
     std::string text;
     std::string key;
   };
-  for (const Keyed& q :
-       {Keyed{6, "Water is H2O; its \xE2\x80\x9Ctriple point\xE2\x80\x9D is near ____ \xC2\xB0" "C.", "0.01"},
-        Keyed{7, "Name the gas plants take in.", "carbon dioxide"},
-        Keyed{8, "How many hydrogen atoms are in one water molecule?", "2"}}) {
+  for (const Keyed& q : {Keyed{6,
+                               "Water is H2O; its \xE2\x80\x9Ctriple point\xE2\x80\x9D is near ____ \xC2\xB0"
+                               "C.",
+                               "0.01"},
+                         Keyed{7, "Name the gas plants take in.", "carbon dioxide"},
+                         Keyed{8, "How many hydrogen atoms are in one water molecule?", "2"}}) {
     const auto* qa = dynamic_cast<const CQuestionAndAnswer*>(doc.GetQuestion(q.index));
     ASSERT_NE(qa, nullptr) << q.index;
     EXPECT_EQ(QuestionTextPlain(doc, q.index), q.text);
@@ -298,14 +302,15 @@ TEST_F(ExamViewImport, EveryTypeThatFitsComesThroughTheOthersAreCounted) {
   for (int i = 9; i < 13; ++i) EXPECT_EQ(doc.GetQuestion(i)->GetType(), Essay) << i;
   EXPECT_EQ(QuestionTextPlain(doc, 9), "Explain how the sun drives the cycle. x2 \xF0\x9D\x91\xA5");
   const std::string essay = doc.GetQuestion(9)->GetText();
-  for (const char* part : {"{\\f1\\fnil\\fcharset0 Arial;}", "\\red192\\green0\\blue0;", "{\\f1\\cf1\\fs24 Explain}",
-                           "{\\super 2}"})
+  for (const char* part :
+       {"{\\f1\\fnil\\fcharset0 Arial;}", "\\red192\\green0\\blue0;", "{\\f1\\cf1\\fs24 Explain}", "{\\super 2}"})
     EXPECT_NE(essay.find(part), std::string::npos) << part << " in " << essay;
   EXPECT_EQ(QuestionTextPlain(doc, 12), "Draw the water cycle.");
 }
 
 TEST_F(ExamViewImport, TheSampleBankOfTheFormatNote) {
-  const std::string bank = BankCopy("sample.xml", ReadFileBytes(fs::path(MARNIK_TEST_DATA) / "import" / "examview-sample.xml"));
+  const std::string bank =
+      BankCopy("sample.xml", ReadFileBytes(fs::path(MARNIK_TEST_DATA) / "import" / "examview-sample.xml"));
   CPellowenDoc doc;
   const ExamViewImportResult r = ImportExamViewFile(doc, bank);
   ASSERT_EQ(r.status, ExamViewImportResult::Status::Imported);
@@ -326,7 +331,8 @@ TEST_F(ExamViewImport, RefusedFilesChangeNothing) {
       {"quiz.xml", "<?xml version='1.0'?>\n<Quiz Version=\"6.0\"/>\n", ExamViewImportResult::Status::NotExamView},
       {"broken.xml", "<?xml version='1.0'?>\n<examview type='bank'><question>\n",
        ExamViewImportResult::Status::TransformFailed},
-      {"doctype.xml", "<?xml version='1.0'?>\n<!DOCTYPE examview [<!ENTITY x SYSTEM 'file:///etc/passwd'>]><examview>&x;</examview>\n",
+      {"doctype.xml",
+       "<?xml version='1.0'?>\n<!DOCTYPE examview [<!ENTITY x SYSTEM 'file:///etc/passwd'>]><examview>&x;</examview>\n",
        ExamViewImportResult::Status::TransformFailed},
   };
   for (const Case& c : cases) {

@@ -58,28 +58,69 @@ struct LayoutCase {
 TEST(MessageBoxLayout, ButtonWidthsAndPositions) {
   const LayoutCase cases[] = {
       // Two labels of 300: the room of 420 shared, two-line buttons.
-      {"two wide", 13, {300, 300, 0}, {true, true, false}, 116, 48,
-       {{{12, 55, 210, 48}, {228, 55, 210, 48}, {}}}, {true, true, false}},
+      {"two wide",
+       13,
+       {300, 300, 0},
+       {true, true, false},
+       116,
+       48,
+       {{{12, 55, 210, 48}, {228, 55, 210, 48}, {}}},
+       {true, true, false}},
       // 100 and 40: 115 and 80, the spare 225 halved (remainder dropped) plus 12.
-      {"wide and narrow", 13, {100, 40, 0}, {true, true, false}, 92, 24,
-       {{{124, 55, 115, 24}, {245, 55, 80, 24}, {}}}, {true, true, false}},
+      {"wide and narrow",
+       13,
+       {100, 40, 0},
+       {true, true, false},
+       92,
+       24,
+       {{{124, 55, 115, 24}, {245, 55, 80, 24}, {}}},
+       {true, true, false}},
       // One button: room 426.
-      {"one button", 13, {50, 0, 0}, {true, false, false}, 92, 24,
-       {{{185, 55, 80, 24}, {}, {}}}, {true, false, false}},
-      {"three buttons", 13, {100, 100, 100}, {true, true, true}, 92, 24,
-       {{{46, 55, 115, 24}, {167, 55, 115, 24}, {288, 55, 115, 24}}}, {true, true, true}},
+      {"one button", 13, {50, 0, 0}, {true, false, false}, 92, 24, {{{185, 55, 80, 24}, {}, {}}}, {true, false, false}},
+      {"three buttons",
+       13,
+       {100, 100, 100},
+       {true, true, true},
+       92,
+       24,
+       {{{46, 55, 115, 24}, {167, 55, 115, 24}, {288, 55, 115, 24}}},
+       {true, true, true}},
       // Overflow: the narrow one keeps 80, the wide one takes the rest of 420.
-      {"overflow with a narrow one", 13, {400, 40, 0}, {true, true, false}, 116, 48,
-       {{{12, 55, 340, 48}, {358, 55, 80, 48}, {}}}, {true, true, false}},
+      {"overflow with a narrow one",
+       13,
+       {400, 40, 0},
+       {true, true, false},
+       116,
+       48,
+       {{{12, 55, 340, 48}, {358, 55, 80, 48}, {}}},
+       {true, true, false}},
       // Exactly filling the room also gives two-line buttons.
-      {"exact fit", 13, {195, 195, 0}, {true, true, false}, 116, 48,
-       {{{12, 55, 210, 48}, {228, 55, 210, 48}, {}}}, {true, true, false}},
+      {"exact fit",
+       13,
+       {195, 195, 0},
+       {true, true, false},
+       116,
+       48,
+       {{{12, 55, 210, 48}, {228, 55, 210, 48}, {}}},
+       {true, true, false}},
       // A tall text moves the buttons down.
-      {"tall text", 52, {100, 40, 0}, {true, true, false}, 112, 24,
-       {{{124, 75, 115, 24}, {245, 75, 80, 24}, {}}}, {true, true, false}},
+      {"tall text",
+       52,
+       {100, 40, 0},
+       {true, true, false},
+       112,
+       24,
+       {{{124, 75, 115, 24}, {245, 75, 80, 24}, {}}},
+       {true, true, false}},
       // An empty first label still takes its room but is not created.
-      {"empty first", 13, {0, 40, 0}, {false, true, false}, 92, 24,
-       {{{142, 55, 80, 24}, {228, 55, 80, 24}, {}}}, {false, true, false}},
+      {"empty first",
+       13,
+       {0, 40, 0},
+       {false, true, false},
+       92,
+       24,
+       {{{142, 55, 80, 24}, {228, 55, 80, 24}, {}}},
+       {false, true, false}},
   };
   for (const LayoutCase& c : cases) {
     const MessageBoxLayout got = ComputeMessageBoxLayout(c.textHeight, c.labels, c.has);
@@ -126,7 +167,7 @@ TEST(MessageBoxLayout, WrapText) {
       {"one two three four", 60, {"one two", "three four"}},
       {"one two  three", 48, {"one two", "three"}},
       {"first\nsecond line", 386, {"first", "second line"}},
-      {"abcdefghij", 24, {"abcd", "efgh", "ij"}},             // a word wider than the line
+      {"abcdefghij", 24, {"abcd", "efgh", "ij"}},                          // a word wider than the line
       {"\xC3\xA4\xC3\xB6\xC3\xBC", 24, {"\xC3\xA4\xC3\xB6", "\xC3\xBC"}},  // broken between characters
       {"", 386, {""}},
   };
@@ -136,7 +177,8 @@ TEST(MessageBoxLayout, WrapText) {
 TEST(LanguageFolders, HexNamesOfAtMostFourCharacters) {
   const std::filesystem::path dir = TestScratchDir() / "program";
   std::filesystem::create_directories(dir);
-  for (const char* sub : {"0407", "help", "0", "00000", "040C", "xslt", "abcd"}) std::filesystem::create_directories(dir / sub);
+  for (const char* sub : {"0407", "help", "0", "00000", "040C", "xslt", "abcd"})
+    std::filesystem::create_directories(dir / sub);
   WriteFileBytes(dir / "0410", "");  // a file counts as well
   EXPECT_EQ(FindLanguageFolders(dir.string()), (std::vector<std::uint16_t>{0x0407, 0x040C, 0x0410, 0xABCD}));
   EXPECT_TRUE(FindLanguageFolders((dir / "missing").string()).empty());

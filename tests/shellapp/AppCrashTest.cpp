@@ -45,8 +45,8 @@ TEST(AppCrash, AFatalSignalWritesTheCrashFileAndStartsTheHelper) {
   fs::copy_file(MARNIK_EXE, exe, fs::copy_options::overwrite_existing);
   const fs::path helperOut = root / "helper-args";
   const fs::path helper = prog / crash::kCrashHelperName;
-  WriteFileBytes(helper, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" + helperOut.string() + ".tmp\"\nmv \"" +
-                             helperOut.string() + ".tmp\" \"" + helperOut.string() + "\"\n");
+  WriteFileBytes(helper, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" + helperOut.string() +
+                             ".tmp\"\nmv \"" + helperOut.string() + ".tmp\" \"" + helperOut.string() + "\"\n");
   fs::permissions(helper, fs::perms::owner_all);
 
   std::vector<std::string> env;

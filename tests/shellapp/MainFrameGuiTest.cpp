@@ -44,7 +44,11 @@ class CTestApp : public CPellowenApp {
 const bool kTestApp = marnik::gui::SetGuiTestAppFactory([]() -> wxApp* { return new CTestApp; });
 
 struct FakeHelp : CHelpLauncher {
-  struct Call { std::string name, arg; unsigned long data; int cmd; };
+  struct Call {
+    std::string name, arg;
+    unsigned long data;
+    int cmd;
+  };
   std::vector<Call> calls;
   int result = 1;
   int LaunchHelp(const std::string& n, const std::string& a, unsigned long d, int c) override {
@@ -561,9 +565,8 @@ TEST_F(ShellGui, ChangeLanguageShowsTheLanguageDialog) {
 
 // The real preview in the frame: it disables New and Open while it is shown, and back again.
 TEST_F(ShellGui, ViewSwitchToThePreviewPage) {
-  App().SetViewFactories({Counting(ID_VIEW_EDIT), [](wxWindow* p, CPellowenDoc& d) -> CFrameView* {
-                            return new CQuizHTMLPreview(p, d);
-                          }});
+  App().SetViewFactories(
+      {Counting(ID_VIEW_EDIT), [](wxWindow* p, CPellowenDoc& d) -> CFrameView* { return new CQuizHTMLPreview(p, d); }});
   xml::xslt::SetProgramFolder(MARNIK_PROGRAM_DIR);  // the page stylesheets
   std::string path = WriteQuiz("Preview.vkt", "Preview Page", 2);
   CMainFrame* f = Start({path});

@@ -8,9 +8,9 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/wx/GuiTestSupport.h"
 #include "shell/ShellDialogLayout.h"
 #include "shell/ShellDialogs.h"
-#include "platform/wx/GuiTestSupport.h"
 
 using namespace shell;
 
@@ -87,8 +87,8 @@ TEST(CustomMessageBox, LayoutTable) {
       const wxRect r = b->GetRect();
       EXPECT_EQ(r.GetHeight(), c.buttonHeight);
       EXPECT_EQ(r.GetBottom() + 1, client.GetHeight() - 13);
-      EXPECT_GT(r.GetTop(), textRect.GetBottom());       // below the text
-      EXPECT_LE(WidestLine(b), r.GetWidth() - 10);       // the label fits
+      EXPECT_GT(r.GetTop(), textRect.GetBottom());  // below the text
+      EXPECT_LE(WidestLine(b), r.GetWidth() - 10);  // the label fits
       if (!buttons.empty()) {
         EXPECT_EQ(r.GetLeft(), buttons.back().GetRight() + 1 + 6);
       }
@@ -146,8 +146,9 @@ TEST(CustomMessageBox, ButtonsEndWithTheirResult) {
     int id;
     int result;
   };
-  for (const ClickCase& c : {ClickCase{CCustomMessageBox::ID_FIRST, IDYES}, ClickCase{CCustomMessageBox::ID_SECOND, IDNO},
-                             ClickCase{CCustomMessageBox::ID_THIRD, IDCANCEL}}) {
+  for (const ClickCase& c :
+       {ClickCase{CCustomMessageBox::ID_FIRST, IDYES}, ClickCase{CCustomMessageBox::ID_SECOND, IDNO},
+        ClickCase{CCustomMessageBox::ID_THIRD, IDCANCEL}}) {
     CCustomMessageBox box(nullptr, "Save Quiz", "Save changes to Week 3.vkt?", "Yes", "No", "Cancel", IDI_QUESTION);
     const int result = RunModal(box, [&] {
       wxUIActionSimulator sim;

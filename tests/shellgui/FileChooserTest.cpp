@@ -4,10 +4,10 @@
 
 #include <wx/filedlg.h>
 
+#include "platform/wx/GuiTestSupport.h"
 #include "services/StringTable.h"
 #include "shell/ShellDialogs.h"
 #include "shellgui/GTestModalHook.h"
-#include "platform/wx/GuiTestSupport.h"
 #include "support/TestEnv.h"
 
 using namespace shell;
@@ -48,9 +48,8 @@ class FileChooserTest : public ::testing::Test {
 TEST_F(FileChooserTest, HashIsRefusedAndTheChooserRunsAgain) {
   std::string text;
   int rc = 0;
-  wxTEST_DIALOG(rc = GetFileNameFromUser(m_path, m_name, false, nullptr),
-                ExpectChooser(m_dir / "week#2.vkt"), ExpectMessageBox(wxID_OK, &text),
-                ExpectChooser(m_dir / "test"));
+  wxTEST_DIALOG(rc = GetFileNameFromUser(m_path, m_name, false, nullptr), ExpectChooser(m_dir / "week#2.vkt"),
+                ExpectMessageBox(wxID_OK, &text), ExpectChooser(m_dir / "test"));
   EXPECT_EQ(rc, IDOK);
   EXPECT_EQ(text, LoadStringWithDefault(IDS_QUIZ_FILENAME_HASH, ""));
   EXPECT_EQ(m_path, (m_dir / "test.vkt").string());
@@ -63,7 +62,8 @@ TEST_F(FileChooserTest, ExtensionAddedOnlyWhenTheFileNameLacksIt) {
     std::filesystem::path chosen;
     std::filesystem::path path;
   };
-  for (const Case& c : {Case{m_dir / "test.VKT", m_dir / "test.VKT"}, Case{m_dir / "a.vkt" / "quiz", m_dir / "a.vkt" / "quiz.vkt"}}) {
+  for (const Case& c :
+       {Case{m_dir / "test.VKT", m_dir / "test.VKT"}, Case{m_dir / "a.vkt" / "quiz", m_dir / "a.vkt" / "quiz.vkt"}}) {
     int rc = 0;
     wxTEST_DIALOG(rc = GetFileNameFromUser(m_path, m_name, false, nullptr), ExpectChooser(c.chosen));
     EXPECT_EQ(rc, IDOK);
@@ -77,9 +77,9 @@ TEST_F(FileChooserTest, SaveAsAsksBeforeReplacing) {
   std::string first, second;
   int rc = 0;
   // "week3" becomes week3.vkt, which exists: No runs the chooser again, Yes takes it.
-  wxTEST_DIALOG(rc = GetFileNameFromUser(m_path, m_name, false, nullptr),
-                ExpectChooser(m_dir / "week3"), ExpectMessageBox(wxID_NO, &first),
-                ExpectChooser(m_dir / "week3.vkt"), ExpectMessageBox(wxID_YES, &second));
+  wxTEST_DIALOG(rc = GetFileNameFromUser(m_path, m_name, false, nullptr), ExpectChooser(m_dir / "week3"),
+                ExpectMessageBox(wxID_NO, &first), ExpectChooser(m_dir / "week3.vkt"),
+                ExpectMessageBox(wxID_YES, &second));
   EXPECT_EQ(rc, IDOK);
   EXPECT_NE(first.find("week3.vkt already exists."), std::string::npos) << first;
   EXPECT_EQ(second, first);
@@ -90,16 +90,14 @@ TEST_F(FileChooserTest, SaveAsAsksBeforeReplacing) {
 TEST_F(FileChooserTest, OpenAsksNothing) {
   WriteFileBytes(m_dir / "week3.vkt", "old");
   int rc = 0;
-  wxTEST_DIALOG(rc = GetFileNameFromUser(m_path, m_name, true, nullptr),
-                ExpectChooser(m_dir / "week3.vkt"));
+  wxTEST_DIALOG(rc = GetFileNameFromUser(m_path, m_name, true, nullptr), ExpectChooser(m_dir / "week3.vkt"));
   EXPECT_EQ(rc, IDOK);
   EXPECT_EQ(m_name, "week3.vkt");
 }
 
 TEST_F(FileChooserTest, CancelLeavesTheOutputs) {
   int rc = 0;
-  wxTEST_DIALOG(rc = GetFileNameFromUser(m_path, m_name, true, nullptr),
-                ExpectChooser(m_dir / "x.vkt", wxID_CANCEL));
+  wxTEST_DIALOG(rc = GetFileNameFromUser(m_path, m_name, true, nullptr), ExpectChooser(m_dir / "x.vkt", wxID_CANCEL));
   EXPECT_EQ(rc, IDCANCEL);
   EXPECT_EQ(m_path, "unchanged");
   EXPECT_EQ(m_name, "unchanged");

@@ -7,12 +7,12 @@
 #include <wx/frame.h>
 
 #include "platform/wx/Events.h"
+#include "platform/wx/GuiTestSupport.h"
 #include "resources/ResourceTypes.h"
 #include "services/RegistryHelper.h"
 #include "services/StringTable.h"
 #include "shell/ShellDialogs.h"
 #include "shellgui/GTestModalHook.h"
-#include "platform/wx/GuiTestSupport.h"
 #include "support/ScopedEnv.h"
 #include "support/TestEnv.h"
 
@@ -47,7 +47,8 @@ class LanguageDlgTest : public ::testing::Test {
 
   static int StoredLanguage() {
     DWORD value = 0xFFFF;
-    const int rc = RegistryReadDWORD(HKEY_LOCAL_MACHINE, CLanguageDlg::kLanguageKey, CLanguageDlg::kLanguageValue, value);
+    const int rc =
+        RegistryReadDWORD(HKEY_LOCAL_MACHINE, CLanguageDlg::kLanguageKey, CLanguageDlg::kLanguageValue, value);
     return rc == regerr::SUCCESS ? static_cast<int>(value) : -rc;
   }
 

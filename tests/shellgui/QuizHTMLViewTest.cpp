@@ -43,7 +43,8 @@ class QuizHTMLViewTest : public ::testing::Test {
                     WrapInDefaultHeader("Answer every question."));
     m_frame = new wxFrame(nullptr, wxID_ANY, "Preview", wxPoint(0, 0), wxSize(900, 760));
     m_frame->Bind(wxr::EVT_PRINT_NAVIGATE_COMPLETE, [this](wxCommandEvent&) { ++m_iComplete; });
-    m_frame->Bind(wxr::EVT_QUIZ_SUBMISSION, [this](wxCommandEvent& e) { m_submissions.push_back(Utf8(e.GetString())); });
+    m_frame->Bind(wxr::EVT_QUIZ_SUBMISSION,
+                  [this](wxCommandEvent& e) { m_submissions.push_back(Utf8(e.GetString())); });
   }
   void TearDown() override {
     if (m_frame) m_frame->Destroy();
@@ -91,10 +92,10 @@ TEST_F(QuizHTMLViewTest, PreviewShowsEveryQuestionOfASixTypeQuiz) {
 
   // the page the view holds (read back from the web view, with scripts off)
   const std::string source = Utf8(preview->GetWebView()->GetPageSource());
-  for (const char* text : {"Which city is the capital of", "Which of these is a river?",
-                           "Name the river that flows through Paris", "Put these regions in order from west to east:",
-                           "Match each country with its capital.", "D&#233;crivez le climat de Z&#252;rich",
-                           "IMAGE__K3J9QZ0P2A.jpg"})
+  for (const char* text :
+       {"Which city is the capital of", "Which of these is a river?", "Name the river that flows through Paris",
+        "Put these regions in order from west to east:", "Match each country with its capital.",
+        "D&#233;crivez le climat de Z&#252;rich", "IMAGE__K3J9QZ0P2A.jpg"})
     EXPECT_NE(source.find(text), std::string::npos) << text;
   // and as laid out: each text is found in the rendered page
   for (const char* text : {"Which city is the capital of", "Name the river that flows through Paris",
@@ -221,9 +222,10 @@ TEST_F(QuizHTMLViewTest, PrintViewPassesOnAConfirmedFormPost) {
   view->GetSubmissionWatch().m_bSkipPrompts = true;
   // the print view watches its page's form posts; a post inside the folder goes on, with the text
   const std::string form = m_doc.GetTempFolder() + "Form.htm";
-  WriteFileBytes(form, "<html><head><meta charset=\"utf-8\"><title>form</title></head><body>"
-                       "<form method=\"post\" action=\"Done.htm\"><input name=\"Q1\" value=\"caf\xC3\xA9 au lait\">"
-                       "<input id=\"go\" type=\"submit\" value=\"Submit\"></form></body></html>");
+  WriteFileBytes(form,
+                 "<html><head><meta charset=\"utf-8\"><title>form</title></head><body>"
+                 "<form method=\"post\" action=\"Done.htm\"><input name=\"Q1\" value=\"caf\xC3\xA9 au lait\">"
+                 "<input id=\"go\" type=\"submit\" value=\"Submit\"></form></body></html>");
   WriteFileBytes(m_doc.GetTempFolder() + "Done.htm", "<html><head><title>done</title></head><body>done</body></html>");
   ASSERT_TRUE(view->NavigateQuizPage(form));
   ASSERT_TRUE(PumpUntil([&] { return m_iComplete == 1; }, kLoadBound));

@@ -32,8 +32,8 @@ TEST(ShellPrompts, DocumentQuestionsGoThroughTheDialogs) {
   EXPECT_EQ(text, "Unable to load");
   wxTEST_DIALOG(rc = prompts.AskSaveChanges("Save changes to Week 3.vkt?"), ExpectMessageBox(wxID_NO, &text));
   EXPECT_EQ(rc, CDocumentPrompts::kNo);
-  wxTEST_DIALOG(rc = prompts.ShowCustomMessageBox("Invalid Questions", "text", "Continue Save, Discard Invalid Questions",
-                                                  "Cancel", IDI_EXCLAMATION),
+  wxTEST_DIALOG(rc = prompts.ShowCustomMessageBox(
+                    "Invalid Questions", "text", "Continue Save, Discard Invalid Questions", "Cancel", IDI_EXCLAMATION),
                 ExpectCustomBox(IDCANCEL, &caption));
   EXPECT_EQ(rc, CDocumentPrompts::kCancel);  // Esc: the document writes nothing
   EXPECT_EQ(caption, "Invalid Questions");

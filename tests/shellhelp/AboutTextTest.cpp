@@ -16,7 +16,8 @@ TEST(AboutPageOrder, DescriptionLicenseCopyrightTechSupport) {
   using V = std::vector<AboutPage>;
   EXPECT_EQ(about::AboutPageOrder(true, true),
             (V{AboutPage::Description, AboutPage::License, AboutPage::Copyright, AboutPage::TechSupport}));
-  EXPECT_EQ(about::AboutPageOrder(true, false), (V{AboutPage::Description, AboutPage::Copyright, AboutPage::TechSupport}));
+  EXPECT_EQ(about::AboutPageOrder(true, false),
+            (V{AboutPage::Description, AboutPage::Copyright, AboutPage::TechSupport}));
   EXPECT_EQ(about::AboutPageOrder(false, true), (V{AboutPage::License, AboutPage::Copyright, AboutPage::TechSupport}));
 }
 
@@ -26,7 +27,8 @@ TEST(AboutBuildLine, VersionTimeAndDateFillTheFormat) {
   // Values are never read as formats; a fourth %s has nothing.
   EXPECT_EQ(about::FormatBuildLine("%s|%s|%s|%s 100%%", "%s", "%d", "%n"), "%s|%d|%n| 100%");
   const std::string line = about::ProgramBuildLine("Build %s %s %s");
-  EXPECT_TRUE(std::regex_match(line, std::regex(R"(Build \d+\.\d+\.\d+\.\d+ \d\d:\d\d:\d\d [A-Z][a-z][a-z] [ 1-3]\d \d{4})")))
+  EXPECT_TRUE(
+      std::regex_match(line, std::regex(R"(Build \d+\.\d+\.\d+\.\d+ \d\d:\d\d:\d\d [A-Z][a-z][a-z] [ 1-3]\d \d{4})")))
       << line;
 }
 
@@ -35,11 +37,23 @@ TEST(AboutLicense, DecodesUtf16WithItsMarkAndEightBitText) {
     std::string bytes;
     std::string text;
   } cases[] = {
-      {std::string("\xFF\xFE" "A\0\xE9\0\x2D\x20", 8), "A\xC3\xA9\xE2\x80\xAD"},    // UTF-16LE, mark dropped
-      {std::string("\xFF\xFE" "\x3D\xD8\x00\xDE", 6), "\xF0\x9F\x98\x80"},           // a surrogate pair
-      {std::string("\xFF\xFE" "a\0\0\0b\0", 8), "a"},                                // ends at a terminator
-      {std::string("\xFF\xFE" "\x00\xD8z\0", 6), "\xEF\xBF\xBDz"},                   // a lone surrogate
-      {"\xEF\xBB\xBFPlain UTF-8 \xC3\xA9", "Plain UTF-8 \xC3\xA9"},                  // UTF-8, mark dropped
+      {std::string("\xFF\xFE"
+                   "A\0\xE9\0\x2D\x20",
+                   8),
+       "A\xC3\xA9\xE2\x80\xAD"},  // UTF-16LE, mark dropped
+      {std::string("\xFF\xFE"
+                   "\x3D\xD8\x00\xDE",
+                   6),
+       "\xF0\x9F\x98\x80"},  // a surrogate pair
+      {std::string("\xFF\xFE"
+                   "a\0\0\0b\0",
+                   8),
+       "a"},  // ends at a terminator
+      {std::string("\xFF\xFE"
+                   "\x00\xD8z\0",
+                   6),
+       "\xEF\xBF\xBDz"},                                             // a lone surrogate
+      {"\xEF\xBB\xBFPlain UTF-8 \xC3\xA9", "Plain UTF-8 \xC3\xA9"},  // UTF-8, mark dropped
       {"Caf\xE9 \x93quoted\x94 \x80", "Caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC"},  // Windows-1252
       {"", ""},
   };
@@ -49,7 +63,9 @@ TEST(AboutLicense, DecodesUtf16WithItsMarkAndEightBitText) {
 TEST(AboutLicense, MissingOversizedOrOddFilesAreLeftOut) {
   const fs::path dir = TestScratchDir() / "licence";
   fs::create_directories(dir / "0409");
-  WriteFileBytes(dir / "license.txt", std::string("\xFF\xFE" "O\0K\0", 6));
+  WriteFileBytes(dir / "license.txt", std::string("\xFF\xFE"
+                                                  "O\0K\0",
+                                                  6));
   WriteFileBytes(dir / "empty.txt", "");
   WriteFileBytes(dir / "big.txt", std::string(about::kMaxLicenseBytes + 1, 'x'));
   WriteFileBytes(dir / "0409" / "license0409.txt", "Licence");

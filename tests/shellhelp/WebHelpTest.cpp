@@ -51,13 +51,15 @@ TEST(WebHelpMap, ContextIdsAndCommandsGoToTheirPages) {
     unsigned long id;
     const char* page;
   } cases[] = {
-      {1, "ImageFile.htm"},       {2, "ImportFile.htm"},     {3, "OpenQuiz.htm"},    {4, "SaveQuizAs.htm"},
-      {5, "FontDialog.htm"},      {6, "AboutBox.htm"},       {7, "FontNameBox.htm"}, {8, "FontSizeBox.htm"},
-      {158, "LanguageDialog.htm"}, {162, "MarkingDialog.htm"}, {221, "MathSymbols.htm"},
-      {57600, "FileMenu.htm"},    {33014, "FileMenu.htm"},   {57665, "FileMenu.htm"}, {57635, "EditMenu.htm"},
-      {32771, "EditMenu.htm"},    {32777, "EditMenu.htm"},   {153, "ViewMenu.htm"},  {154, "ViewMenu.htm"},
-      {57696, "FormatMenu.htm"},  {32883, "FormatMenu.htm"}, {32909, "FormatMenu.htm"}, {32920, "FormatMenu.htm"},
-      {57666, "HelpMenu.htm"},    {57664, "HelpMenu.htm"},   {0, "Quiz.htm"},        {99999, "Quiz.htm"},
+      {1, "ImageFile.htm"},       {2, "ImportFile.htm"},     {3, "OpenQuiz.htm"},
+      {4, "SaveQuizAs.htm"},      {5, "FontDialog.htm"},     {6, "AboutBox.htm"},
+      {7, "FontNameBox.htm"},     {8, "FontSizeBox.htm"},    {158, "LanguageDialog.htm"},
+      {162, "MarkingDialog.htm"}, {221, "MathSymbols.htm"},  {57600, "FileMenu.htm"},
+      {33014, "FileMenu.htm"},    {57665, "FileMenu.htm"},   {57635, "EditMenu.htm"},
+      {32771, "EditMenu.htm"},    {32777, "EditMenu.htm"},   {153, "ViewMenu.htm"},
+      {154, "ViewMenu.htm"},      {57696, "FormatMenu.htm"}, {32883, "FormatMenu.htm"},
+      {32909, "FormatMenu.htm"},  {32920, "FormatMenu.htm"}, {57666, "HelpMenu.htm"},
+      {57664, "HelpMenu.htm"},    {0, "Quiz.htm"},           {99999, "Quiz.htm"},
   };
   for (const Case& c : cases) EXPECT_EQ(webhelp::HelpPageForId(c.id), c.page) << c.id;
   EXPECT_EQ(webhelp::HelpPageFor(162, CHelpLauncher::HH_DISPLAY_TOC), "Quiz.htm");

@@ -16,8 +16,8 @@
 #include <wx/textctrl.h>
 
 #include "GuiSupport.h"
-#include "platform/wx/GuiTestSupport.h"
 #include "platform/wx/Events.h"
+#include "platform/wx/GuiTestSupport.h"
 #include "resources/AboutTemplates.h"
 #include "shell/AboutSheet.h"
 #include "support/TestEnv.h"
@@ -60,7 +60,9 @@ struct Registered {
 TEST(AboutSheetGui, PagesInOrderWithTheirTextsAndAScreenshotEach) {
   static Registered registered;
   const fs::path licence = TestScratchDir() / "license.txt";
-  WriteFileBytes(licence, std::string("\xFF\xFE" "L\0i\0c\0e\0n\0c\0e\0 \0\xE9\0", 20));
+  WriteFileBytes(licence, std::string("\xFF\xFE"
+                                      "L\0i\0c\0e\0n\0c\0e\0 \0\xE9\0",
+                                      20));
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(600, 0), wxSize(200, 100));
   frame->Show();
   FakeOpener opener;
@@ -158,7 +160,8 @@ TEST(AboutSheetGui, RunsModallyAndLeavesAMissingOrOversizedLicenceOutQuietly) {
     // Any other modal window (a message box about the file) would fail the test.
     wxTEST_DIALOG(rc = RunAboutSheet(nullptr, Args(path), &opener), ExpectAbout(captions));
     EXPECT_EQ(rc, wxID_OK);
-    EXPECT_EQ(captions, (std::vector<std::string>{"Description", "Intellectual Property", "Technical Support"})) << path;
+    EXPECT_EQ(captions, (std::vector<std::string>{"Description", "Intellectual Property", "Technical Support"}))
+        << path;
   }
   // The licence shipped beside the program is found by its bare name.
   std::vector<std::string> captions;

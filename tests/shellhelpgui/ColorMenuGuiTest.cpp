@@ -99,9 +99,8 @@ TEST(ColorMenuGui, ThePoppedUpMenuShowsTheSwatchesAndReturnsTheChoice) {
   timer.Stop();
   ASSERT_TRUE(bSeen) << "the menu's swatches never showed on screen";
   // The menu's area: the screen picture cropped to the part right of and below the pop-up point, all 17 rows.
-  csShot = helpgui::SaveArtifact(shot.GetSubImage(wxRect(0, 0, std::min(shot.GetWidth(), 400),
-                                                         std::min(shot.GetHeight(), 1000))),
-                                 "ColorMenu");
+  csShot = helpgui::SaveArtifact(
+      shot.GetSubImage(wxRect(0, 0, std::min(shot.GetWidth(), 400), std::min(shot.GetHeight(), 1000))), "ColorMenu");
   EXPECT_FALSE(csShot.empty());
   EXPECT_TRUE(iChosen >= 32893 && iChosen <= 32909) << iChosen;
   EXPECT_EQ(iChosen, 32894) << "Down, Down, Return picks the second item";

@@ -256,8 +256,8 @@ TEST_F(RichFieldTest, SelectionCharFormatAppliesFaceSizeAndColour) {
   RichCharFormat rec;
   rec.mask = CFM_FACE | CFM_SIZE | CFM_COLOR;
   rec.face = "Arial";
-  rec.height = 240;       // 12 points
-  rec.color = 0x0000FF;   // red
+  rec.height = 240;      // 12 points
+  rec.color = 0x0000FF;  // red
   m_changes = 0;
   ASSERT_TRUE(m_field->SetSelectionCharFormat(rec));
   EXPECT_EQ(m_changes, 1);
@@ -311,7 +311,8 @@ TEST_F(RichFieldTest, SingleLineFieldTakesNoTypedLineBreak) {
 
 TEST_F(RichFieldTest, CompareRTFThroughTheField) {
   const std::string a = Rtf("\\b same\\b0");
-  const std::string b = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}\\pard\\plain\\f0\\fs17{\\b same}\\par}";
+  const std::string b =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}\\pard\\plain\\f0\\fs17{\\b same}\\par}";
   EXPECT_TRUE(CompareRTF(a, b, m_frame));
   EXPECT_FALSE(CompareRTF(a, Rtf("\\i same\\i0"), m_frame));
   EXPECT_FALSE(CompareRTF(a, "", m_frame));
@@ -335,13 +336,16 @@ TEST_F(RichFieldTest, ScreenshotOfFilledFields) {
       "\\viewkind4\\uc1\\pard\\f0\\fs17 ";
   const std::vector<std::string> texts = {
       fonts + "\\f1\\fs32\\b Quiz title in Arial 16\\b0\\fs17\\f0  and Tahoma 8.5\\par}",
-      fonts + "\\b bold\\b0 , \\i italic\\i0 , \\ul underlined\\ulnone , \\strike struck\\strike0 , "
-              "\\cf1 red\\cf0  and \\cf2 blue\\cf0  text\\par}",
-      fonts + "\\fs24 Water is H\\sub 2\\nosupersub O and E = mc\\super 2\\nosupersub ; "
-              "Gr\\'fc\\'dfe, caf\\'e9, \\u1044?\\u1072?, \\u8364? 5\\par}",
+      fonts +
+          "\\b bold\\b0 , \\i italic\\i0 , \\ul underlined\\ulnone , \\strike struck\\strike0 , "
+          "\\cf1 red\\cf0  and \\cf2 blue\\cf0  text\\par}",
+      fonts +
+          "\\fs24 Water is H\\sub 2\\nosupersub O and E = mc\\super 2\\nosupersub ; "
+          "Gr\\'fc\\'dfe, caf\\'e9, \\u1044?\\u1072?, \\u8364? 5\\par}",
       fonts + "\\pard\\qc\\f2\\fs24 Centred in Times New Roman\\par\\pard\\qr\\f3\\fs20 right in Courier New\\par}",
-      fonts + "\\pard{\\pntext\\f4\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf4\\pnindent0{\\pntxtb\\'B7}}\\fi-10\\li10 "
-              "first bullet\\par{\\pntext\\f4\\'B7\\tab}second bullet\\par\\pard after the list\\par}",
+      fonts +
+          "\\pard{\\pntext\\f4\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf4\\pnindent0{\\pntxtb\\'B7}}\\fi-10\\li10 "
+          "first bullet\\par{\\pntext\\f4\\'B7\\tab}second bullet\\par\\pard after the list\\par}",
   };
   m_field->SetFormattedText(texts[0]);
   std::vector<RichField*> fields{m_field};
