@@ -73,6 +73,21 @@ class CCustomizedMarkingDlg {
   // result (wxID_OK or wxID_CANCEL).
   int DoModal();
 
+  // Takes the marking values of an Ordering or Matching question (only those that differ are written).
+  template <class TQuestion>
+  void FillFrom(const TQuestion& q) {
+    if (m_bMarkAll != q.GetMarkAll()) m_bMarkAll = q.GetMarkAll();
+    if (m_iQuestionValue != q.GetEntireQuestionValue()) m_iQuestionValue = q.GetEntireQuestionValue();
+    if (m_fAnswerValue != q.GetCorrectAnswerValue()) m_fAnswerValue = q.GetCorrectAnswerValue();
+  }
+  // Gives the marking values to an Ordering or Matching question.
+  template <class TQuestion>
+  void StoreTo(TQuestion& q) const {
+    q.SetMarkAll(m_bMarkAll);
+    q.SetEntireQuestionValue(m_iQuestionValue);
+    q.SetCorrectAnswerValue(m_fAnswerValue);
+  }
+
   std::string m_csAllText;
   std::string m_csEachText;
   bool m_bMarkAll = true;

@@ -53,11 +53,7 @@ void CDlgMatching::UpdateAnswerDlg(CQuestionBase* pQuestion) {
   if (q == nullptr || !HasWindow()) return;
   for (int k = 1; k <= 5; ++k) FillRichField(Field(LeftIds()[k - 1]), q->GetAnswerA(k));
   for (int k = 1; k <= 5; ++k) FillRichField(Field(RightIds()[k - 1]), q->GetAnswerB(k));
-  if (m_dlgMarking.m_bMarkAll != q->GetMarkAll()) m_dlgMarking.m_bMarkAll = q->GetMarkAll();
-  if (m_dlgMarking.m_iQuestionValue != q->GetEntireQuestionValue())
-    m_dlgMarking.m_iQuestionValue = q->GetEntireQuestionValue();
-  if (m_dlgMarking.m_fAnswerValue != q->GetCorrectAnswerValue())
-    m_dlgMarking.m_fAnswerValue = q->GetCorrectAnswerValue();
+  m_dlgMarking.FillFrom(*q);
 }
 
 void CDlgMatching::GetAnswerData(CQuestionBase* pQuestion) {
@@ -66,9 +62,7 @@ void CDlgMatching::GetAnswerData(CQuestionBase* pQuestion) {
   if (q == nullptr || !HasWindow()) return;
   for (int k = 1; k <= 5; ++k) q->SetAnswerA(k, ReadRichField(Field(LeftIds()[k - 1])));
   for (int k = 1; k <= 5; ++k) q->SetAnswerB(k, ReadRichField(Field(RightIds()[k - 1])));
-  q->SetMarkAll(m_dlgMarking.m_bMarkAll);
-  q->SetEntireQuestionValue(m_dlgMarking.m_iQuestionValue);
-  q->SetCorrectAnswerValue(m_dlgMarking.m_fAnswerValue);
+  m_dlgMarking.StoreTo(*q);
 }
 
 void CDlgMatching::OnCustomizedMarking() {

@@ -34,11 +34,7 @@ void CDlgOrdering::UpdateAnswerDlg(CQuestionBase* pQuestion) {
   CQuestionOrdering* q = AsOrdering(pQuestion);
   if (q == nullptr || !HasWindow()) return;
   for (int k = 1; k <= 5; ++k) FillRichField(Field(FieldIds()[k - 1]), q->GetAnswer(k));
-  if (m_dlgMarking.m_bMarkAll != q->GetMarkAll()) m_dlgMarking.m_bMarkAll = q->GetMarkAll();
-  if (m_dlgMarking.m_iQuestionValue != q->GetEntireQuestionValue())
-    m_dlgMarking.m_iQuestionValue = q->GetEntireQuestionValue();
-  if (m_dlgMarking.m_fAnswerValue != q->GetCorrectAnswerValue())
-    m_dlgMarking.m_fAnswerValue = q->GetCorrectAnswerValue();
+  m_dlgMarking.FillFrom(*q);
 }
 
 void CDlgOrdering::GetAnswerData(CQuestionBase* pQuestion) {
@@ -46,9 +42,7 @@ void CDlgOrdering::GetAnswerData(CQuestionBase* pQuestion) {
   CQuestionOrdering* q = AsOrdering(pQuestion);
   if (q == nullptr || !HasWindow()) return;
   for (int k = 1; k <= 5; ++k) q->SetAnswer(k, ReadRichField(Field(FieldIds()[k - 1])));
-  q->SetMarkAll(m_dlgMarking.m_bMarkAll);
-  q->SetEntireQuestionValue(m_dlgMarking.m_iQuestionValue);
-  q->SetCorrectAnswerValue(m_dlgMarking.m_fAnswerValue);
+  m_dlgMarking.StoreTo(*q);
 }
 
 void CDlgOrdering::OnCustomizedMarking() {
