@@ -9,59 +9,18 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
+#include "bench/BenchSupport.h"
 #include "editview/PellowenFormView.h"
 #include "platform/wx/GuiTestSupport.h"
-#include "questions/QuestionAndAnswer.h"
-#include "questions/QuestionEssay.h"
-#include "questions/QuestionMatching.h"
-#include "questions/QuestionMultipleChoiceStatic.h"
-#include "questions/QuestionOrdering.h"
-#include "richtext/RTFCtrlUtilities.h"
 #include "shell/PellowenDoc.h"
 
 namespace {
 
 constexpr double kBudgetMs = 50.0;
 
-std::string Rtf(const std::string& text) { return WrapInDefaultHeader(text); }
-
-void FillQuiz(CPellowenDoc& doc) {
-  for (int i = 0; i < 100; ++i) {
-    std::unique_ptr<CQuestionBase> q;
-    switch (i % 5) {
-      case 0: {
-        auto mc = std::make_unique<CQuestionMultipleChoiceStatic>();
-        for (int k = 1; k <= 5; ++k) mc->SetAnswer(k, Rtf("Answer " + std::to_string(k)));
-        mc->SetCorrectAnswer(2);
-        q = std::move(mc);
-        break;
-      }
-      case 1: q = std::make_unique<CQuestionAndAnswer>(); break;
-      case 2: {
-        auto o = std::make_unique<CQuestionOrdering>();
-        for (int k = 1; k <= 5; ++k) o->SetAnswer(k, Rtf("Step " + std::to_string(k)));
-        q = std::move(o);
-        break;
-      }
-      case 3: {
-        auto m = std::make_unique<CQuestionMatching>();
-        for (int k = 1; k <= 5; ++k) {
-          m->SetAnswerA(k, Rtf("River " + std::to_string(k)));
-          m->SetAnswerB(k, Rtf("Country " + std::to_string(k)));
-        }
-        q = std::move(m);
-        break;
-      }
-      default: q = std::make_unique<CQuestionEssay>(); break;
-    }
-    q->SetText(Rtf("Question " + std::to_string(i + 1) + ": which statement about energy is correct?"));
-    doc.GetQuiz()->AddQuestion(q.get());
-  }
-}
-
 void BM_ThumbJumpRebuild(benchmark::State& state) {
   CPellowenDoc doc;
-  FillQuiz(doc);
+  bench::FillQuiz(*doc.GetQuiz(), 100, [](int) { return std::string(); });
   CEditSession session;
   auto* frame = new wxFrame(nullptr, wxID_ANY, "Edit", wxPoint(0, 0), wxSize(760, 720));
   auto* view = new CPellowenFormView(frame, doc, session);

@@ -10,14 +10,9 @@
 
 #include <wx/frame.h>
 
+#include "bench/BenchSupport.h"
 #include "platform/wx/GuiTestSupport.h"
 #include "platform/xml/Xslt.h"
-#include "questions/QuestionAndAnswer.h"
-#include "questions/QuestionEssay.h"
-#include "questions/QuestionMatching.h"
-#include "questions/QuestionMultipleChoiceStatic.h"
-#include "questions/QuestionOrdering.h"
-#include "richtext/RTFCtrlUtilities.h"
 #include "shell/PellowenDoc.h"
 #include "shell/QuizHTMLPreview.h"
 
@@ -26,53 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 constexpr double kBudgetMs = 150.0;
 
-std::string Rtf(const std::string& text) { return WrapInDefaultHeader(text); }
-
-void FillQuiz(CQuiz& quiz, const std::string& image) {
-  quiz.SetQuizName(Rtf("Benchmark quiz"));
-  quiz.SetQuizInstructions(Rtf("Answer every question of this long quiz with care."));
-  for (int i = 0; i < 100; ++i) {
-    const std::string text = "Question " + std::to_string(i + 1) +
-                             ": which of the following statements about photosynthesis and energy is correct?";
-    std::unique_ptr<CQuestionBase> q;
-    switch (i % 5) {
-      case 0: {
-        auto mc = std::make_unique<CQuestionMultipleChoiceStatic>();
-        for (int k = 1; k <= 5; ++k) mc->SetAnswer(k, Rtf("Answer " + std::to_string(k) + " of the cell"));
-        mc->SetCorrectAnswer(2);
-        q = std::move(mc);
-        break;
-      }
-      case 1: {
-        auto qa = std::make_unique<CQuestionAndAnswer>();
-        qa->SetAutoMark(1);
-        qa->SetAnswer1("chlorophyll");
-        q = std::move(qa);
-        break;
-      }
-      case 2: {
-        auto o = std::make_unique<CQuestionOrdering>();
-        for (int k = 1; k <= 5; ++k) o->SetAnswer(k, Rtf("Step " + std::to_string(k)));
-        q = std::move(o);
-        break;
-      }
-      case 3: {
-        auto m = std::make_unique<CQuestionMatching>();
-        for (int k = 1; k <= 5; ++k) {
-          m->SetAnswerA(k, Rtf("River " + std::to_string(k)));
-          m->SetAnswerB(k, Rtf("Country " + std::to_string(k)));
-        }
-        q = std::move(m);
-        break;
-      }
-      default: q = std::make_unique<CQuestionEssay>(); break;
-    }
-    q->SetText(Rtf(text));
-    if (i % 3 == 0) q->SetImagePath(image);
-    quiz.AddQuestion(q.get());
-  }
-}
-
 void BM_SwitchToPreview(benchmark::State& state) {
   const std::string bin = (std::filesystem::path(xml::xslt::GetProgramFolder()) / ".." / "bin").string();
   xml::xslt::SetProgramFolder(bin);
@@ -80,7 +28,7 @@ void BM_SwitchToPreview(benchmark::State& state) {
   if (!doc.HasTempFolder()) return state.SkipWithError("no temp folder");
   const std::string image = doc.GetTempFolder() + "IMAGE__BENCH00001.jpg";
   std::ofstream(image, std::ios::binary) << std::string(200 * 1024, '\x55');
-  FillQuiz(*doc.GetQuiz(), image);
+  bench::FillQuiz(*doc.GetQuiz(), 100, [&](int i) { return i % 3 == 0 ? image : std::string(); });
 
   auto* frame = new wxFrame(nullptr, wxID_ANY, "Preview", wxPoint(0, 0), wxSize(900, 760));
   auto* preview = new CQuizHTMLPreview(frame, doc);
