@@ -341,6 +341,14 @@ void CDlgAnswerBase::BindButtonFocus(const std::vector<int>& buttonIds) {
   }
 }
 
+void CDlgAnswerBase::BindMarkingButton(std::function<void()> onClick) {
+  constexpr int kMarkingButtonID = 1054;
+  wxWindow* pButton = FindWindow(kMarkingButtonID);
+  if (pButton == nullptr) return;
+  pButton->Bind(wxEVT_BUTTON, [onClick = std::move(onClick)](wxCommandEvent&) { onClick(); });
+  BindButtonFocus({kMarkingButtonID});
+}
+
 std::string CDlgAnswerBase::ReadRichField(RichField* pField) { return ReadRichFieldText(pField); }
 
 void CDlgAnswerBase::FillRichField(RichField* pField, const std::string& csText) {

@@ -13,6 +13,7 @@
 //   Previous Field on the first control focuses the question dialog's type box (id 1024).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,9 @@ class CDlgAnswerBase : public wxPanel {
   // when bNotifyFieldFocus, else OnFocus).
   void BindFields(const std::vector<int>& fieldIds, bool bNotifyFieldFocus);
   void BindButtonFocus(const std::vector<int>& buttonIds);
+  // The "Customized Marking..." button (1054) of Ordering and Matching: its click runs onClick, its focus
+  // is reported like a field's.
+  void BindMarkingButton(std::function<void()> onClick);
   // Fills a field with rich text when its RTF differs; an empty text empties the field.
   static void FillRichField(RichField* pField, const std::string& csText);
   static std::string ReadRichField(RichField* pField);

@@ -11,7 +11,6 @@ namespace {
 CQuestionMatching* AsMatching(CQuestionBase* p) {
   return p != nullptr && p->GetType() == Matching ? dynamic_cast<CQuestionMatching*>(p) : nullptr;
 }
-constexpr int kMarkingButtonID = 1054;
 bool Contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 }  // namespace
 
@@ -40,10 +39,7 @@ void CDlgMatching::AdjustControl(marnik::dlu::DialogControl& control) {
 bool CDlgMatching::OnInitDialog() {
   CDlgAnswerBase::OnInitDialog();
   BindFields(FieldIds(), false);
-  if (wxWindow* pButton = FindWindow(kMarkingButtonID)) {
-    pButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCustomizedMarking(); });
-    BindButtonFocus({kMarkingButtonID});
-  }
+  BindMarkingButton([this] { OnCustomizedMarking(); });
   return false;
 }
 

@@ -9,7 +9,6 @@ namespace {
 CQuestionOrdering* AsOrdering(CQuestionBase* p) {
   return p != nullptr && p->GetType() == Ordering ? dynamic_cast<CQuestionOrdering*>(p) : nullptr;
 }
-constexpr int kMarkingButtonID = 1054;
 }  // namespace
 
 CDlgOrdering::CDlgOrdering(int iDialogID) : CDlgAnswerBase(iDialogID, IDD_ORDERING) {}
@@ -22,10 +21,7 @@ const std::vector<int>& CDlgOrdering::FieldIds() {
 bool CDlgOrdering::OnInitDialog() {
   CDlgAnswerBase::OnInitDialog();
   BindFields(FieldIds(), false);
-  if (wxWindow* pButton = FindWindow(kMarkingButtonID)) {
-    pButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCustomizedMarking(); });
-    BindButtonFocus({kMarkingButtonID});
-  }
+  BindMarkingButton([this] { OnCustomizedMarking(); });
   return false;
 }
 
