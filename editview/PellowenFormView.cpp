@@ -236,6 +236,7 @@ void CPellowenFormView::RegisterCommands() {
       {res::ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); }},
   };
   for (const auto& [id, fn] : commands) router.Register(CommandTarget::View, this, id, fn, rule(id));
+  RegisterClipboardCommands();
 }
 
 // ---------------------------------------------------------------------------------------------

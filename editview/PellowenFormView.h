@@ -15,18 +15,28 @@
 #include <string>
 #include <vector>
 
+#include <wx/dnd.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
 
 #include "editview/CommandRules.h"
+#include "editview/DropGeometry.h"
 #include "editview/LiveWindows.h"
 #include "editview/LockState.h"
+#include "editview/PasteRules.h"
 #include "shell/FrameView.h"
 #include "shell/PellowenDoc.h"
 
 class CDlgQuestion;
 class CTitleDialog;
 class CPellowenFormView;
+class CPlaceholder;
+namespace clipboard {
+class CQuestionDropData;
+}
+namespace wxr {
+class CCmdUI;
+}
 namespace image {
 class Image;
 }
@@ -207,4 +217,56 @@ class CPellowenFormView : public wxPanel, public CFrameView, public CDocumentObs
   bool m_bSynchronizing = false;
   bool m_bDestroying = false;
   bool m_bLeftForPreview = false;
+
+  // Clipboard and drag and drop (PellowenFormViewClipboard.cpp).
+ public:
+  // What the drop target knows of a drag while it moves (on GTK the data arrives only at the drop).
+  enum class DragKind { None, Question, Image, File };
+  // Runs a drag of the data object with the wxDrag_ flags (default: a wxDropSource from the view).
+  using DragRunner = std::function<wxDragResult(wxDataObject& data, int iFlags)>;
+  void OnEditCopy();
+  void OnEditCut();
+  void OnEditPaste();
+  void OnUpdateEditCopy(wxr::CCmdUI& ui);
+  void OnUpdateEditCut(wxr::CCmdUI& ui);
+  void OnUpdateEditPaste(wxr::CCmdUI& ui);
+  // bWithClipboard: also look at what the clipboard holds (Paste's rule).
+  pasterules::ClipboardCommandState GetClipboardState(bool bWithClipboard);
+  void OnQuestionBeginDrag(int iKeyFlags);
+  void OnImageBeginDrag(int index);
+  // Stores a pasted or dropped question's foreign image anew (or drops it) and shows the result.
+  bool ReAddQuestionImage(int index);
+  // The drop target's steps (client coordinates; def is the action GTK suggests: copy with Ctrl).
+  wxDragResult OnDragEnter(DragKind kind, const wxPoint& point, wxDragResult def);
+  wxDragResult OnDragOver(DragKind kind, const wxPoint& point, wxDragResult def);
+  void OnDragLeave();
+  wxDragResult OnDrop(const clipboard::CQuestionDropData& data, const wxPoint& point, wxDragResult def);
+  dropgeom::DropLayout GetDropLayout() const;
+  int GetQuestionIndexAt(const wxPoint& client) const;
+  void EnableQuestionDialogs(bool bEnable);
+  void EraseDropMarker();
+  wxDropTarget* GetViewDropTarget() const { return m_pDropTarget; }
+  CPlaceholder* GetPlaceholder() const { return m_pPlaceholder.get(); }
+  const wxPoint& GetMarkerPoint() const { return m_ptMarker; }
+  int GetDraggedDlg() const { return m_iDraggedDlg; }
+  bool IsImageDrag() const { return m_bImageDrag; }
+  void SetDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
+
+ private:
+  void RegisterClipboardCommands();
+  bool PutQuestionOnClipboard(int index);
+  bool PasteQuestion(int index);
+  bool DropQuestionCopy(const std::string& csXML, int iDrop);
+  bool DropQuestionMove(int iDrop);
+  bool LastQuestionIsBlank() const;
+  wxDragResult RunDrag(wxDataObject& data, int iFlags);
+  wxDragResult QuestionEffect(wxDragResult def) const;
+
+  wxDropTarget* m_pDropTarget = nullptr;  // owned by the window
+  std::unique_ptr<CPlaceholder> m_pPlaceholder;
+  wxPoint m_ptMarker{dropgeom::kNoMarker, dropgeom::kNoMarker};
+  wxPoint m_ptLastDrag{dropgeom::kNoMarker, dropgeom::kNoMarker};
+  bool m_bLastDragCopy = false;
+  bool m_bImageDrag = false;  // this view runs an image drag
+  DragRunner m_dragRunner;
 };
