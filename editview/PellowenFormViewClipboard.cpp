@@ -6,6 +6,7 @@
 
 #include "editview/ClipboardFormats.h"
 #include "editview/DlgQuestion.h"
+#include "editview/FieldClipboard.h"
 #include "editview/PellowenFormView.h"
 #include "editview/QuestionDataObject.h"
 #include "editview/ThumbnailWnd.h"
@@ -149,11 +150,11 @@ void CPellowenFormView::OnEditCopy() {
   TRACE(TRACE_INFO, "CPellowenFormView::OnEditCopy() \n");
   if (CDlgQuestion* pDlg = GetQuestionDlg(m_iCurrentDlg)) {
     if (pDlg->GetSafeHwnd() && pasterules::CopiesFieldSelection(pDlg->GetCopySelection()))
-      pDlg->CopyFromField();
+      fieldclip::CopySelection(pDlg->GetFocusedRichEdit());
     else
       PutQuestionOnClipboard(m_iCurrentDlg);
-  } else if (m_iCurrentDlg == -1) {
-    m_pTitle->CopyFromField();
+  } else if (m_iCurrentDlg == -1 && m_pTitle->HasTextSelection()) {
+    fieldclip::CopySelection(m_pTitle->GetFocusedRichEdit());
   }
 }
 
@@ -162,15 +163,15 @@ void CPellowenFormView::OnEditCut() {
   const int i = m_iCurrentDlg;
   if (CDlgQuestion* pDlg = GetQuestionDlg(i)) {
     if (pDlg->GetSafeHwnd() && pasterules::CopiesFieldSelection(pDlg->GetCopySelection())) {
-      pDlg->CutFromField();
+      fieldclip::CutSelection(pDlg->GetFocusedRichEdit());
     } else if (PutQuestionOnClipboard(i)) {
       // Deleted only once its forms are on the clipboard.
       pasterules::CutQuestion(m_doc, i);
     } else {
       return;
     }
-  } else if (i == -1) {
-    m_pTitle->CutFromField();
+  } else if (i == -1 && m_pTitle->HasTextSelection()) {
+    fieldclip::CutSelection(m_pTitle->GetFocusedRichEdit());
   } else {
     return;
   }
@@ -200,13 +201,16 @@ void CPellowenFormView::OnEditPaste() {
   TRACE(TRACE_INFO, "CPellowenFormView::OnEditPaste() \n");
   const int i = m_iCurrentDlg;
   if (CDlgQuestion* pDlg = GetQuestionDlg(i)) {
-    if (!clipboard::IsQuestionOnClipboard() || (pDlg->GetSafeHwnd() && pDlg->GetFocusedRichEdit())) {
-      pDlg->PasteIntoField();
+    RichField* pField = pDlg->GetSafeHwnd() ? pDlg->GetFocusedRichEdit() : nullptr;
+    if (pField && pField == pDlg->GetQuestionTextCtrl()) {
+      fieldclip::Paste(pField);  // the question text keeps pasted formats
+    } else if (pField || !clipboard::IsQuestionOnClipboard()) {
+      pDlg->PasteIntoField();  // the answer editor's own paste rules
     } else if (!PasteQuestion(i)) {
       return;  // nothing changed
     }
-  } else if (i == -1) {
-    m_pTitle->PasteIntoField();
+  } else if (i == -1 && m_pTitle->CanPasteIntoField()) {
+    fieldclip::Paste(m_pTitle->GetFocusedRichEdit());
   } else {
     return;
   }
