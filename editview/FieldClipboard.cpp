@@ -113,7 +113,7 @@ rtf::Document SpliceDocument(const rtf::Document& doc, std::size_t from, std::si
     else
       f.font = 0;
     if (f.color > 0 && static_cast<std::size_t>(f.color) <= piece.colors.size())
-      f.color = out.FindOrAddColor(piece.colors[static_cast<std::size_t>(f.color - 1)]) + 1;
+      f.color = out.FindOrAddColor(piece.colors[static_cast<std::size_t>(f.color - 1)]);
     else
       f.color = 0;
   };

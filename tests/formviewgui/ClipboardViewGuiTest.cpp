@@ -364,7 +364,8 @@ TEST_F(ClipboardViewTest, DraggingAQuestionMovesOrCopiesIt) {
       markerTop.push_back(marker && marker->IsDrawn() ? marker->GetMarkerWindow()->GetPosition().y + 1
                                                       : dropgeom::kNoMarker);
       EXPECT_FALSE(ed.view->GetQuestionDlg(0)->GetSafeHwnd()->IsEnabled());
-      if (!bShot && marker && marker->IsDrawn()) {
+      if (!bShot && marker && marker->IsDrawn() &&
+          wxRect(ed.view->GetClientSize()).Contains(marker->GetMarkerWindow()->GetRect())) {
         bShot = true;
         ed.view->Update();
         PumpPending();
@@ -403,10 +404,10 @@ TEST_F(ClipboardViewTest, DraggingAQuestionMovesOrCopiesIt) {
 
   // 2 over 6: the marker 10 pixels above question 6; the drop moves it there and selects index 5.
   dropped = wxDragError;
-  steps = {{3, wxDragMove}, {6, wxDragMove}};
+  steps = {{3, wxDragMove}, {1, wxDragMove}, {6, wxDragMove}};
   pressGripper(2);
-  EXPECT_EQ(over, (std::vector<wxDragResult>{wxDragNone, wxDragMove}));
-  EXPECT_EQ(markerTop[1], top6 - dropgeom::kMarkerOffset);
+  EXPECT_EQ(over, (std::vector<wxDragResult>{wxDragNone, wxDragMove, wxDragMove}));
+  EXPECT_EQ(markerTop[2], top6 - dropgeom::kMarkerOffset);
   EXPECT_EQ(dropped, wxDragMove);
   EXPECT_TRUE(PumpUntil([&] { return ed.view->GetCurrentDlg() == 5; }));
   const std::vector<int> order = {1, 2, 4, 5, 6, 3, 7, 8};
