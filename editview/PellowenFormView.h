@@ -30,6 +30,7 @@
 class CDlgQuestion;
 class CQuizHTMLView;
 class CTitleDialog;
+class wxMenu;
 class CPellowenFormView;
 class CPlaceholder;
 namespace clipboard {
@@ -205,6 +206,21 @@ class CPellowenFormView : public wxPanel, public CFrameView, public CDocumentObs
   int GetDialogHeight(int i) const;
   int GetTotalHeight() const { return m_iTotalHeight; }
   int GetTitleHeight() const { return m_iTitleHeight; }
+
+  // Formatting commands, the style bar's font operations and the question context menu.
+  bool FormattingEnabled() const override;
+  bool GetFontInfo(std::string& csName, int& iTwips) override;
+  void ChangeFont(const std::string& csName) override;
+  void ChangeFontSize(int iTwips) override;
+  void OnFormatCommand(int iCommand);
+  void OnColorPick(int iCommand);
+  // The items of menu 242's pop-up, with the commands' wx ids.
+  std::unique_ptr<wxMenu> BuildQuestionMenu() const;
+  // Each command item as its update rule has it, or every one grayed; null: nothing.
+  void UpdatePopUpQuestionMenu(wxMenu* pMenu, bool bDisableAll) const;
+
+ private:
+  void RegisterFormatCommands();
 
  private:
   void AddEmptyQuestion();
