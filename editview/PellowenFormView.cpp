@@ -62,6 +62,7 @@ CEditSession::CEditSession(CLockFile::Clock clock) : m_lock(std::move(clock)) {
     return shell::PromptSaveChanges(doc.IsModified(), doc.GetTitle(), shell::MB_YESNOCANCEL | shell::MB_ICONQUESTION,
                                     pParent);
   };
+  SetImportPrintPrompts(m_prompts);
   m_timer.Start(kLockRefreshMs);
 }
 
@@ -236,6 +237,7 @@ void CPellowenFormView::RegisterCommands() {
       {res::ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); }},
   };
   for (const auto& [id, fn] : commands) router.Register(CommandTarget::View, this, id, fn, rule(id));
+  RegisterImportCommands();
 }
 
 // ---------------------------------------------------------------------------------------------

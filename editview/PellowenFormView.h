@@ -25,6 +25,7 @@
 #include "shell/PellowenDoc.h"
 
 class CDlgQuestion;
+class CQuizHTMLView;
 class CTitleDialog;
 class CPellowenFormView;
 namespace image {
@@ -43,7 +44,21 @@ struct FormViewPrompts {
   std::function<void(const std::string& csText, long nFlags, wxWindow*)> message;
   // The save prompt: 6 Yes, 7 No, 2 Cancel, -1 nothing to save.
   std::function<int(CPellowenDoc&, wxWindow*)> saveChanges;
+
+  // Imports and printing (PellowenFormViewImport.cpp sets the defaults).
+  // The import chooser (title, OK text, filter in wxFileDialog form): IDOK (1) or IDCANCEL (2).
+  std::function<int(std::string& csPath, const std::string& csTitle, const std::string& csOKText,
+                    const std::string& csFilter, wxWindow*)>
+      chooseImportFile;
+  // The print step once the print page has loaded into the print view (csPage): the print preview,
+  // whose Print... opens the print dialog.
+  std::function<void(CPellowenDoc&, const std::string& csPage, CQuizHTMLView& printView, wxWindow*)> printPage;
+  // Whether Word documents can be imported (LibreOffice is installed).
+  std::function<bool()> canImportWord;
 };
+
+// The defaults of the import and print prompts.
+void SetImportPrintPrompts(FormViewPrompts& prompts);
 
 // The state the editing view keeps across its own lifetime: the lock of the open file (refreshed
 // every 10 s whichever view shows the file) and the imported flag.
@@ -159,6 +174,14 @@ class CPellowenFormView : public wxPanel, public CFrameView, public CDocumentObs
   bool IsReadOnly() const { return m_session.GetLock().IsReadOnly(); }
   void OnLockTimer();
 
+  // Imports and printing (PellowenFormViewImport.cpp).
+  void OnFileImport();
+  void OnExamViewXMLFileImport();
+  void OnFilePrint();
+  void OnPrintNavigateComplete();
+  CQuizHTMLView* GetPrintView() const { return m_pPrintView; }
+  bool IsPrintPending() const { return m_bPrintPending; }
+
   // For tests and the other commands of the view.
   int GetCurrentDlg() const { return m_iCurrentDlg; }
   bool IsDeselected() const { return m_bDeselected; }
@@ -181,6 +204,11 @@ class CPellowenFormView : public wxPanel, public CFrameView, public CDocumentObs
   void UpdateScrollBar();
   void BindEvents();
   void RegisterCommands();
+  void RegisterImportCommands();
+  // The save prompt of the imports: false when the import stops (Cancel, or Yes and the save failed).
+  bool PromptSaveBeforeImport();
+  // After an import replaced the quiz with one that has no file: the old lock goes, title and view.
+  void ShowImportedQuiz();
   void OnBackgroundPress(bool bRight, bool bForwarded, const wxPoint& screenPoint);
   void ShowQuestionMenu(const wxPoint& screenPoint, bool bAllDisabled);
   void PostFocus(int index, int fType);
@@ -207,4 +235,8 @@ class CPellowenFormView : public wxPanel, public CFrameView, public CDocumentObs
   bool m_bSynchronizing = false;
   bool m_bDestroying = false;
   bool m_bLeftForPreview = false;
+
+  // Printing: the hidden print view (made on first use) and the print waiting for its page.
+  CQuizHTMLView* m_pPrintView = nullptr;
+  bool m_bPrintPending = false;
 };
