@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -50,8 +51,14 @@ std::vector<std::string> EditorEnvironment(const fs::path& root) {
   return env;
 }
 
+// A window that goes away between the query and its image is no failure of the test.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 Display* XDisplay() {
-  static Display* d = XOpenDisplay(nullptr);
+  static Display* d = [] {
+    XSetErrorHandler(IgnoreXError);
+    return XOpenDisplay(nullptr);
+  }();
   return d;
 }
 
@@ -135,28 +142,77 @@ void Editor::Kill() {
   m_bReaped = true;
 }
 
+namespace {
+
+// The main thread's system call (-1 when unknown) with its poll time-out in ms (-1: none), and its
+// run time so far in ns.
+struct ThreadSample {
+  long nr = -1;
+  unsigned long nfds = 0;
+  long timeoutMs = -1;
+  unsigned long long runNs = 0;
+};
+
+ThreadSample Sample(pid_t pid) {
+  ThreadSample s;
+  const std::string dir = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/";
+  std::ifstream in(dir + "syscall");
+  std::string fds, nfds, timeout;
+  if (in >> s.nr >> fds >> nfds >> timeout) {
+    s.nfds = std::strtoul(nfds.c_str(), nullptr, 16);
+    s.timeoutMs = timeout == "0xffffffff" ? -1 : static_cast<long>(std::strtoul(timeout.c_str(), nullptr, 16));
+  } else {
+    s.nr = -1;
+  }
+  std::ifstream stat(dir + "schedstat");
+  stat >> s.runNs;
+  return s;
+}
+
+}  // namespace
+
 bool Editor::InputIdle(std::chrono::milliseconds bound) {
-  const std::string file = "/proc/" + std::to_string(m_pid) + "/syscall";
-  int seen = 0;
+  // Idle: the main thread waits in its main loop's poll, either with no frame or timer due within
+  // 32 ms on two samples in a row, or (a modal loop's or an animation's short ticks) having run
+  // less than a tenth of the time over two 40 ms windows in a row, in poll at both ends of each.
+  constexpr auto kWindow = 40ms;
+  int seenLong = 0, quietWindows = 0;
+  auto windowStart = std::chrono::steady_clock::now();
+  unsigned long long runAtStart = 0;
+  bool bWindowOpen = false;
   return WaitFor(
       [&] {
-        std::ifstream in(file);
-        long nr = -1;
-        std::string fds, nfds, timeout;
-        in >> nr >> fds >> nfds >> timeout;
-        // A short time-out is a frame still to paint (GTK's frame clock) or a timer about to fire.
-        const unsigned long ms = std::strtoul(timeout.c_str(), nullptr, 16);
-        const bool bPolling = in && nr == 7 && std::strtoul(nfds.c_str(), nullptr, 16) >= 2 &&
-                              (ms >= 32 || timeout == "0xffffffff");
-        seen = bPolling ? seen + 1 : 0;
-        return seen >= 2;
+        const ThreadSample s = Sample(m_pid);
+        const bool bPoll = s.nr == 7 && s.nfds >= 2;
+        seenLong = bPoll && (s.timeoutMs < 0 || s.timeoutMs >= 32) ? seenLong + 1 : 0;
+        if (seenLong >= 2) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (!bPoll) {
+          bWindowOpen = false;
+          quietWindows = 0;
+          return false;
+        }
+        if (!bWindowOpen) {
+          bWindowOpen = true;
+          windowStart = now;
+          runAtStart = s.runNs;
+          return false;
+        }
+        if (now - windowStart < kWindow) return false;
+        const auto wallNs = static_cast<unsigned long long>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(now - windowStart).count());
+        quietWindows = s.runNs - runAtStart < wallNs / 10 ? quietWindows + 1 : 0;
+        windowStart = now;
+        runAtStart = s.runNs;
+        return quietWindows >= 2;
       },
       bound);
 }
 
 unsigned long Editor::FindWindow(const std::string& titleRegex) {
   std::string out;
-  Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(m_pid), "--name", titleRegex}, &out);
+  // --all: xdotool joins its conditions with "or" unless told.
+  Run({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(m_pid), "--name", titleRegex}, &out);
   return std::strtoul(out.c_str(), nullptr, 10);
 }
 
@@ -193,13 +249,26 @@ void Type(Editor& e, const std::string& text) {
 }
 
 void Click(Editor& e, int x, int y) {
-  Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+  // No --sync: it waits for a motion that never comes when the pointer is there already. The
+  // server handles the motion before the click all the same.
+  Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+  e.InputIdle();
+}
+
+void Wheel(Editor& e, int x, int y, bool bDown) {
+  Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", bDown ? "5" : "4"});
   e.InputIdle();
 }
 
 void Resize(Editor& e, unsigned long window, int w, int h) {
   Run({"xdotool", "windowsize", "--sync", std::to_string(window), std::to_string(w), std::to_string(h)});
   e.InputIdle();
+}
+
+bool WindowOrigin(unsigned long window, int& x, int& y) {
+  Display* d = XDisplay();
+  Window child = 0;
+  return d != nullptr && XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
 }
 
 int MarkerTop() {
@@ -220,7 +289,53 @@ int MarkerTop() {
 std::string Screenshot(const std::string& step) {
   fs::create_directories(MARNIK_ARTIFACT_DIR);
   const std::string path = std::string(MARNIK_ARTIFACT_DIR) + "/E2E_" + step + ".png";
-  Run({"gm", "import", "-window", "root", "PNG:" + path});
+  Display* d = XDisplay();
+  if (d == nullptr) return path;
+  // The root's image does not hold every window's pixels under Xvfb (a dialog reads back black),
+  // so each viewable top-level window's own image is laid over it, bottom to top.
+  const Window root = DefaultRootWindow(d);
+  const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3, 0);
+  const auto paste = [&](Window win, int x0, int y0, int ww, int wh) {
+    // Only the part on the screen: an image of a window beyond it is refused.
+    const int left = std::max(0, -x0), top = std::max(0, -y0);
+    const int cw = std::min(ww, w - x0) - left, ch = std::min(wh, h - y0) - top;
+    if (cw <= 0 || ch <= 0) return;
+    XImage* img = XGetImage(d, win, left, top, static_cast<unsigned>(cw), static_cast<unsigned>(ch), AllPlanes, ZPixmap);
+    if (img == nullptr) return;
+    for (int y = 0; y < ch; ++y) {
+      for (int x = 0; x < cw; ++x) {
+        const unsigned long px = XGetPixel(img, x, y);
+        unsigned char* p = &rgb[(static_cast<std::size_t>(y0 + top + y) * w + (x0 + left + x)) * 3];
+        p[0] = static_cast<unsigned char>((px >> 16) & 0xff);
+        p[1] = static_cast<unsigned char>((px >> 8) & 0xff);
+        p[2] = static_cast<unsigned char>(px & 0xff);
+      }
+    }
+    XDestroyImage(img);
+  };
+  XSync(d, False);
+  paste(root, 0, 0, w, h);
+  Window rootRet = 0, parent = 0, *children = nullptr;
+  unsigned int n = 0;
+  if (XQueryTree(d, root, &rootRet, &parent, &children, &n)) {
+    for (unsigned int i = 0; i < n; ++i) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || a.width <= 10 || a.height <= 10 ||
+          a.depth != DefaultDepth(d, DefaultScreen(d)))
+        continue;
+      paste(children[i], a.x, a.y, a.width, a.height);
+    }
+    if (children) XFree(children);
+  }
+  const std::string ppm = path + ".ppm";
+  {
+    std::ofstream out(ppm, std::ios::binary);
+    out << "P6\n" << w << " " << h << "\n255\n";
+    out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+  }
+  Run({"gm", "convert", ppm, "PNG:" + path});
+  fs::remove(ppm);
   return path;
 }
 

@@ -63,7 +63,12 @@ void Focus(Editor& e, unsigned long window);
 void Key(Editor& e, const std::vector<std::string>& keys);
 void Type(Editor& e, const std::string& text);
 void Click(Editor& e, int x, int y);
+// One step of the mouse wheel at a point.
+void Wheel(Editor& e, int x, int y, bool bDown);
 void Resize(Editor& e, unsigned long window, int w, int h);
+
+// A window's top-left corner on the screen.
+bool WindowOrigin(unsigned long window, int& x, int& y);
 
 // The y of the first screen pixel of the selection marker (the blue triangle left of the current
 // question), -1 when none shows.

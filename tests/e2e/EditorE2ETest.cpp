@@ -11,9 +11,12 @@
 #include <string>
 
 #include "e2e/E2EDriver.h"
+#include "questions/QuestionAndAnswer.h"
 #include "questions/QuestionEssay.h"
+#include "questions/QuestionMatching.h"
 #include "questions/QuestionMultipleChoiceRandom.h"
 #include "questions/QuestionMultipleChoiceStatic.h"
+#include "questions/QuestionOrdering.h"
 #include "quizdoc/Quiz.h"
 #include "services/DirectoryHelper.h"
 #include "support/TestEnv.h"
@@ -26,23 +29,22 @@ using namespace std::chrono_literals;
 
 constexpr const char* kMain = " - Lumivane.TM. Marnik$";
 
-// A question as the teacher enters it: text, type (the type list's index) and, for the two Multiple
-// Choice types, the answers in field order and the correct one.
+// The questions as the teacher enters them, in the order typed; the type is the type list's index.
+enum Kind { kRandom = 0, kStatic = 1, kQandA = 2, kOrdering = 3, kMatching = 4, kEssay = 5 };
 struct QuestionEntry {
   std::string text;
-  int type;
-  std::vector<std::string> answers;
-  int correct;  // Static order: 1 to 5
+  Kind type;
+  std::vector<std::string> answers;  // field order; Matching: item, match, item, match ...
 };
 
 const std::vector<QuestionEntry>& Entries() {
   static const std::vector<QuestionEntry> entries{
-      {"Which cloud brings steady rain", 0, {"Nimbostratus", "Cirrus", "Cumulus"}, 0},
-      {"Which of these is a liquid", 1, {"Ice", "Water", "Steam"}, 2},
-      {"Name the gas plants take in", 2, {}, 0},
-      {"Order the seasons from spring", 3, {}, 0},
-      {"Match each tool to its use", 4, {}, 0},
-      {"Describe the water cycle", 5, {}, 0},
+      {"Which cloud brings steady rain", kRandom, {"Nimbostratus", "Cirrus", "Cumulus"}},
+      {"Which of these is a liquid", kStatic, {"Ice", "Water", "Steam"}},
+      {"Name the gas plants take in", kQandA, {"carbon dioxide", "CO2"}},
+      {"Order the seasons from spring", kOrdering, {"Spring", "Summer", "Autumn", "Winter"}},
+      {"Match each tool to its use", kMatching, {"Thermometer", "temperature", "Barometer", "pressure"}},
+      {"Describe the water cycle", kEssay, {}},
   };
   return entries;
 }
@@ -88,10 +90,14 @@ class EditorE2E : public ::testing::Test {
   fs::path m_dir = TestScratchDir() / "quizzes";
   fs::path m_quiz = m_dir / "weather.vkt";
 
-  void SetUp() override { fs::create_directories(m_dir); }
+  void SetUp() override {
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+  }
 
   // Starts an editor (in its own folders under name) and waits for its main window, made full-screen.
   std::unique_ptr<Editor> StartEditor(const std::string& name, const std::vector<std::string>& args = {}) {
+    fs::remove_all(TestScratchDir() / name);
     auto e = std::make_unique<Editor>(TestScratchDir() / name);
     EXPECT_TRUE(e->Start(args));
     const unsigned long w = e->WaitWindow(kMain);
@@ -103,14 +109,32 @@ class EditorE2E : public ::testing::Test {
     return e;
   }
 
-  // File > Exit of an editor with nothing to save.
-  void ExitThroughMenu(Editor& e) {
+  // The File menu opened with a click (Alt+F is also Format's mnemonic).
+  void OpenFileMenu(Editor& e) {
     Focus(e, e.FindWindow(kMain));
-    Key(e, {"alt+f", "x"});
+    Click(e, 19, 12);
+  }
+  // File > Exit: the menu's last item (its mnemonic x is also Import XML's).
+  void ChooseExit(Editor& e) {
+    OpenFileMenu(e);
+    Key(e, {"Up", "Return"});
+  }
+  void ExitThroughMenu(Editor& e) {
+    ChooseExit(e);
     EXPECT_TRUE(e.WaitExit()) << "the editor did not exit";
   }
 
-  // A modal window other than the main one; 0 when none is up.
+  // A window of the editor other than the main one whose title matches; 0 when none comes.
+  unsigned long Dialog(Editor& e, const std::string& title, std::chrono::milliseconds bound = 20000ms) {
+    const unsigned long w = e.WaitWindow(title, bound);
+    if (w != 0) {
+      Focus(e, w);
+      e.InputIdle();
+    }
+    return w;
+  }
+
+  // A window of the editor other than the main one; 0 when none is up.
   unsigned long OtherWindow(Editor& e) {
     std::string out;
     e2e::Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(e.Pid()), "--name", "."}, &out);
@@ -124,10 +148,42 @@ class EditorE2E : public ::testing::Test {
     return 0;
   }
 
-  // Step 1: no file; the title block.
+  // A file chooser: the path typed into its location field, then Return.
+  void ChooseFile(Editor& e, const std::string& title, const fs::path& path) {
+    const unsigned long chooser = Dialog(e, title);
+    ASSERT_NE(chooser, 0u) << "no chooser " << title;
+    Key(e, {"ctrl+l"});
+    Key(e, {"ctrl+a"});
+    Type(e, path.string());
+    Screenshot("Chooser_" + path.filename().string());
+    Key(e, {"Return"});
+    ASSERT_TRUE(WaitFor([&] { return e.FindWindow(title) == 0; })) << title << " stays up";
+    e.InputIdle();
+  }
+
+  // The current question's marker brought into the upper part of the screen; its y.
+  int ShowCurrent(Editor& e, int lowest = 520) {
+    int y = MarkerTop();
+    for (int i = 0; i < 20 && (y < 120 || y > lowest); ++i) {
+      Wheel(e, 900, 600, !(y >= 0 && y < 120));
+      const int before = y;
+      y = MarkerTop();
+      if (y == before && y >= 120) break;  // the end of the view
+    }
+    EXPECT_GE(y, 120) << "the current question does not show";
+    return y;
+  }
+
+  // Selects the last word(s) typed in the focused field.
+  void SelectWordsBack(Editor& e, int n) {
+    for (int i = 0; i < n; ++i) Key(e, {"shift+ctrl+Left"});
+  }
+
+  // Step 1: no file; the title block, the quiz name centred.
   void TypeTitle(Editor& e) {
     EXPECT_EQ(e.MainTitle(), "Untitled - Lumivane(TM) Marnik");
     Type(e, "Weather Week");
+    Key(e, {"ctrl+e"});
     Key(e, {"Tab"});
     Type(e, "Class 5B");
     Key(e, {"Tab"});
@@ -137,6 +193,22 @@ class EditorE2E : public ::testing::Test {
     Screenshot("1_Title");
   }
 
+  // The Customized Marking dialog: all-or-nothing with the points item, or each item with the value item.
+  void Marking(Editor& e, int marker, int offset, bool bAll, int downs) {
+    Click(e, 204, marker + offset);
+    const unsigned long w = Dialog(e, "^Customized Marking$");
+    ASSERT_NE(w, 0u) << "no Customized Marking dialog";
+    int x = 0, y = 0;
+    ASSERT_TRUE(WindowOrigin(w, x, y));
+    Click(e, x + 34, y + (bAll ? 58 : 92));
+    Key(e, {"Tab"});
+    for (int i = 0; i < downs; ++i) Key(e, {"Down"});
+    Screenshot(std::string("2_Marking") + (bAll ? "All" : "Each"));
+    Click(e, x + 327, y + 134);  // OK
+    EXPECT_TRUE(WaitFor([&] { return e.FindWindow("^Customized Marking$") == 0; }));
+    e.InputIdle();
+  }
+
   // Step 2: one question of each type; the focus starts in the Instructions field.
   void AddSixQuestions(Editor& e) {
     Key(e, {"Tab"});  // the first question's text
@@ -144,69 +216,158 @@ class EditorE2E : public ::testing::Test {
       const QuestionEntry& q = Entries()[i];
       if (i > 0) Key(e, {"Insert"});  // a new question after the current one, its text focused
       Type(e, q.text);
-      Key(e, {"Tab"});  // the type list
+      switch (q.type) {
+        case kRandom:  // "steady rain" bold
+          SelectWordsBack(e, 2);
+          Key(e, {"ctrl+b"});
+          break;
+        case kStatic:  // "liquid" red, from the style bar's colour menu
+          SelectWordsBack(e, 1);
+          Click(e, 651, 88);
+          for (int k = 0; k < 10; ++k) Key(e, {"Down"});
+          Key(e, {"Return"});
+          break;
+        case kOrdering: Click(e, 690, 88); break;  // bulleted
+        case kMatching: Key(e, {"ctrl+e"}); break;  // centred
+        default: break;
+      }
+      Key(e, {"End", "Tab"});  // the type list
       for (int k = q.type; k < 6; ++k) Key(e, {"Up"});
-      const int marker = MarkerTop();
-      ASSERT_GE(marker, 0) << "no current question marker";
-      if (q.type == 0) {
-        Click(e, 387, marker + 140);  // Correct Response
+      const int marker = ShowCurrent(e, q.type == kEssay ? 800 : 440);
+      ASSERT_GT(marker, 0) << "no current question marker";
+      // A keyboard type switch leaves the focus nowhere: the first answer field is clicked.
+      const auto typeAnswers = [&](int x, int y) {
+        Click(e, x, y);
         for (std::size_t a = 0; a < q.answers.size(); ++a) {
           if (a > 0) Key(e, {"Tab"});
           Type(e, q.answers[a]);
         }
-      } else if (q.type == 1) {
-        Click(e, 345, marker + 117);  // A.
-        for (std::size_t a = 0; a < q.answers.size(); ++a) {
-          if (a > 0) Key(e, {"Tab"});
-          Type(e, q.answers[a]);
-        }
-        Click(e, 598, marker + 117 + 26 * (q.correct - 1));  // its radio button
+      };
+      switch (q.type) {
+        case kRandom: typeAnswers(387, marker + 145); break;
+        case kStatic:
+          typeAnswers(345, marker + 117);
+          Click(e, 598, marker + 117 + 26);  // B. is correct
+          break;
+        case kQandA:
+          Click(e, 145, marker + 95);  // Mark Automatically
+          typeAnswers(387, marker + 166);
+          break;
+        case kOrdering:
+          typeAnswers(387, marker + 158);
+          Marking(e, marker, 312, false, 1);  // 0.5 for each item
+          break;
+        case kMatching:
+          typeAnswers(258, marker + 146);
+          Marking(e, marker, 305, true, 2);  // 3 points for all
+          break;
+        case kEssay: Click(e, 300, marker + 10); break;  // out of the type list: its keys change the type
       }
       Screenshot("2_Question" + std::to_string(i + 1));
     }
   }
 
-  // Save As through the quiz file chooser: a typed path in its name field.
-  void SaveAs(Editor& e, const fs::path& path) {
-    Key(e, {"alt+f", "a"});
-    const unsigned long chooser = e.WaitWindow("^Save As$");
-    ASSERT_NE(chooser, 0u) << "no Save As chooser";
-    Focus(e, chooser);
-    Screenshot("4_SaveAsChooser");
+  // Step 3: an image for the Q&A question, the Static question moved up, the Essay cut and pasted back.
+  void EditQuestions(Editor& e, const fs::path& image) {
+    Key(e, {"Prior", "Prior", "Prior"});  // the Q&A question
+    int marker = ShowCurrent(e);
+    Click(e, 300, marker + 5);
     Key(e, {"ctrl+a"});
-    Type(e, path.string());
-    Key(e, {"Return"});
-    // Questions left incomplete are named before the save; the file is written after OK.
-    if (const unsigned long note = e.WaitWindow("^Invalid Questions$", 3000ms)) {
-      Focus(e, note);
-      Screenshot("4_InvalidQuestions");
-      Key(e, {"Return"});
-    }
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(path) && SaveTemps(path).empty(); })) << path << " not saved";
+    ChooseFile(e, "^Insert an Image File$", image);
+    Screenshot("3_Image");
+    Key(e, {"Prior"});  // the Static question
+    ShowCurrent(e);
+    Key(e, {"ctrl+Prior"});
+    Screenshot("3_MovedUp");
+    for (int k = 0; k < 5; ++k) Key(e, {"Next"});  // the Essay
+    marker = ShowCurrent(e, 700);
+    Click(e, 60, marker + 60);  // the question itself, no field
+    Key(e, {"ctrl+x"});
+    Screenshot("3_Cut");
+    marker = ShowCurrent(e, 800);  // the blank last question
+    Click(e, 60, marker + 60);
+    Key(e, {"ctrl+v"});
+    Screenshot("3_Pasted");
   }
 
+  // Save As through the quiz file chooser; no question is incomplete, so no warning comes.
+  void SaveAs(Editor& e, const fs::path& path) {
+    Focus(e, e.FindWindow(kMain));
+    OpenFileMenu(e);
+    Key(e, {"Down", "Down", "Down", "Down"});  // mnemonics are off in a menu opened by the mouse
+    Screenshot("4_FileMenu");
+    Key(e, {"Return"});
+    const unsigned long chooser = Dialog(e, "^Save As$");
+    ASSERT_NE(chooser, 0u) << "no Save As chooser";
+    Key(e, {"ctrl+a"});
+    Type(e, path.string());
+    Screenshot("4_SaveAsChooser_" + path.stem().string());
+    Key(e, {"Return"});
+    ASSERT_TRUE(WaitFor([&] { return (fs::exists(path) && SaveTemps(path).empty()) || e.FindWindow("^Invalid") != 0; }))
+        << path << " not saved";
+    EXPECT_EQ(e.FindWindow("^Invalid Questions$"), 0u) << "a complete quiz was called invalid";
+    e.InputIdle();
+  }
+
+  // The quiz as typed, after the edits of step 3.
   void CheckSavedQuiz(const fs::path& path) {
     std::unique_ptr<CQuiz> quiz = Load(path);
     ASSERT_TRUE(quiz);
     EXPECT_TRUE(Contains(quiz->GetQuizName(), "Weather Week")) << quiz->GetQuizName();
+    EXPECT_TRUE(Contains(quiz->GetQuizName(), "\\qc")) << "not centred: " << quiz->GetQuizName();
     EXPECT_TRUE(Contains(quiz->GetClass(), "Class 5B"));
     EXPECT_TRUE(Contains(quiz->GetTeacher(), "Ms Rowan"));
     EXPECT_TRUE(Contains(quiz->GetQuizInstructions(), "Answer every question."));
-    ASSERT_EQ(quiz->GetQuestionCount(), static_cast<int>(Entries().size()));
-    for (std::size_t i = 0; i < Entries().size(); ++i) {
-      const QuestionEntry& q = Entries()[i];
+    // Six questions and the blank last one the editor keeps.
+    ASSERT_GE(quiz->GetQuestionCount(), 6);
+    const std::vector<std::size_t> order{1, 0, 2, 3, 4, 5};  // the Static question moved up
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const QuestionEntry& q = Entries()[order[i]];
       CQuestionBase* p = quiz->GetQuestion(static_cast<int>(i));
       ASSERT_NE(p, nullptr);
       EXPECT_EQ(static_cast<int>(p->GetType()), q.type) << i;
-      EXPECT_TRUE(Contains(p->GetText(), q.text)) << i << ": " << p->GetText();
-      if (auto* mc = dynamic_cast<CQuestionMultipleChoiceRandom*>(p)) {
-        for (std::size_t a = 0; a < q.answers.size(); ++a)
-          EXPECT_TRUE(Contains(mc->GetAnswer(static_cast<int>(a) + 1), q.answers[a])) << a;
-      }
-      if (auto* mc = dynamic_cast<CQuestionMultipleChoiceStatic*>(p)) {
-        for (std::size_t a = 0; a < q.answers.size(); ++a)
-          EXPECT_TRUE(Contains(mc->GetAnswer(static_cast<int>(a) + 1), q.answers[a])) << a;
-        EXPECT_EQ(mc->GetCorrectAnswer(), q.correct);
+      EXPECT_TRUE(Contains(p->GetText(), q.text.substr(0, 12))) << i << ": " << p->GetText();
+      const auto answer = [&](int k) -> std::string {
+        if (auto* a = dynamic_cast<CQuestionMultipleChoiceRandom*>(p)) return a->GetAnswer(k);
+        if (auto* a = dynamic_cast<CQuestionMultipleChoiceStatic*>(p)) return a->GetAnswer(k);
+        if (auto* a = dynamic_cast<CQuestionAndAnswer*>(p)) return a->GetAnswer(k);
+        if (auto* a = dynamic_cast<CQuestionOrdering*>(p)) return a->GetAnswer(k);
+        if (auto* a = dynamic_cast<CQuestionMatching*>(p)) return k % 2 ? a->GetAnswerA(k / 2 + 1) : a->GetAnswerB(k / 2);
+        return {};
+      };
+      for (std::size_t a = 0; a < q.answers.size(); ++a)
+        EXPECT_TRUE(Contains(answer(static_cast<int>(a) + 1), q.answers[a])) << i << "/" << a << ": " << answer(static_cast<int>(a) + 1);
+      switch (q.type) {
+        case kRandom: EXPECT_TRUE(Contains(p->GetText(), "\\b")) << "not bold: " << p->GetText(); break;
+        case kStatic:
+          EXPECT_EQ(dynamic_cast<CQuestionMultipleChoiceStatic*>(p)->GetCorrectAnswer(), 2);
+          EXPECT_TRUE(Contains(p->GetText(), "\\red255\\green0\\blue0") && Contains(p->GetText(), "\\cf"))
+              << "not red: " << p->GetText();
+          break;
+        case kQandA: {
+          auto* qa = dynamic_cast<CQuestionAndAnswer*>(p);
+          EXPECT_EQ(qa->GetAutoMark(), 1);
+          EXPECT_FALSE(p->GetImagePath().empty()) << "the image is lost";
+          if (!p->GetImagePath().empty()) {
+            EXPECT_GT(fs::file_size(p->GetImagePath()), 1000u);
+          }
+          break;
+        }
+        case kOrdering: {
+          auto* o = dynamic_cast<CQuestionOrdering*>(p);
+          EXPECT_FALSE(o->GetMarkAll());
+          EXPECT_FLOAT_EQ(o->GetCorrectAnswerValue(), 0.5f);
+          EXPECT_TRUE(Contains(p->GetText(), "\\pn")) << "not bulleted: " << p->GetText();
+          break;
+        }
+        case kMatching: {
+          auto* m = dynamic_cast<CQuestionMatching*>(p);
+          EXPECT_TRUE(m->GetMarkAll());
+          EXPECT_EQ(m->GetEntireQuestionValue(), 3);
+          EXPECT_TRUE(Contains(p->GetText(), "\\qc")) << "not centred: " << p->GetText();
+          break;
+        }
+        case kEssay: break;
       }
     }
   }
@@ -217,17 +378,21 @@ class EditorE2E : public ::testing::Test {
     Screenshot("5_Preview");
     Key(e, {"alt+v", "c"});
     Screenshot("5_BackToEdit");
-    EXPECT_GE(MarkerTop(), -1);
+    EXPECT_EQ(e.MainTitle(), "weather.vkt - Lumivane(TM) Marnik");
   }
 };
 
 TEST_F(EditorE2E, ATeachersQuizFromStartToFinish) {
+  const fs::path image = m_dir / "cloud.png";
+  ASSERT_EQ(e2e::Run({"gm", "convert", "-size", "320x200", "gradient:skyblue-white", "PNG:" + image.string()}), 0);
   {
     std::unique_ptr<Editor> e = StartEditor("first");
     ASSERT_TRUE(e->Running());
     TypeTitle(*e);
     AddSixQuestions(*e);
+    EditQuestions(*e, image);
     SaveAs(*e, m_quiz);
+    Screenshot("4_Saved");
     ExitThroughMenu(*e);
   }
   CheckSavedQuiz(m_quiz);
@@ -239,25 +404,33 @@ TEST_F(EditorE2E, ATeachersQuizFromStartToFinish) {
   Screenshot("4_Reopened");
   PreviewAndBack(*first);
 
-  std::unique_ptr<Editor> second = StartEditor("second", {m_quiz.string()});
-  if (const unsigned long note = OtherWindow(*second)) {
-    Focus(*second, note);
-    Screenshot("7_SecondEditorInUse");
-    Key(*second, {"Return"});
-  }
+  // The second editor tells that the file is in use before its main window shows.
+  fs::remove_all(TestScratchDir() / "second");
+  auto second = std::make_unique<Editor>(TestScratchDir() / "second");
+  ASSERT_TRUE(second->Start({m_quiz.string()}));
+  unsigned long note = 0;
+  WaitFor([&] { return (note = second->FindWindow("^Lumivane.TM. Marnik$")) != 0; });
+  ASSERT_NE(note, 0u) << "no in-use note";
+  Focus(*second, note);
+  Screenshot("7_SecondEditorInUse");
+  Key(*second, {"Return"});
+  const unsigned long w2 = second->WaitWindow(kMain);
+  ASSERT_NE(w2, 0u);
+  Resize(*second, w2, 1280, 1024);
   EXPECT_NE(second->MainTitle().find("(Read Only)"), std::string::npos) << second->MainTitle();
   Screenshot("7_SecondEditorReadOnly");
   ExitThroughMenu(*second);
 
   // The first editor changes the quiz name and exits; its save prompt is answered Yes.
   Focus(*first, first->FindWindow(kMain));
-  Click(*first, 600, 130);
+  Click(*first, 600, 125);
   Key(*first, {"End"});
   Type(*first, " Two");
-  Key(*first, {"alt+f", "x"});
-  const unsigned long p = OtherWindow(*first);
+  ChooseExit(*first);
+  unsigned long p = 0;
+  WaitFor([&] { return (p = OtherWindow(*first)) != 0; });
+  if (p != 0) Focus(*first, p);
   ASSERT_NE(p, 0u) << "no save prompt";
-  Focus(*first, p);
   Screenshot("7_SavePrompt");
   Key(*first, {"Return"});
   EXPECT_TRUE(first->WaitExit());
