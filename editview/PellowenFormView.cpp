@@ -236,6 +236,7 @@ void CPellowenFormView::RegisterCommands() {
       {res::ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); }},
   };
   for (const auto& [id, fn] : commands) router.Register(CommandTarget::View, this, id, fn, rule(id));
+  RegisterFontCommands();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -438,6 +439,7 @@ bool CPellowenFormView::UpdateLiveDialogs() {
   PositionQuestionDialogs();
   RenumberQuestionDialogs();
   SetUpdateFileLoading(false);
+  if (m_bDeselected) RetargetMathDialog(true);
   return true;
 }
 
@@ -559,11 +561,13 @@ void CPellowenFormView::SelectQuestion(int index, int fType) {
     }
     m_iCurrentDlg = index;
     EnsureVisible(index);
+    RetargetMathDialog(false);
   } else if (index == wxr::QUESTION_ID_NONE) {
     if (CDlgQuestion* pCur = GetQuestionDlg(m_iCurrentDlg))
       pCur->SetNullFocus();
     else
       m_pTitle->SetNullFocus();
+    RetargetMathDialog(true);
   }
 }
 
@@ -895,6 +899,7 @@ bool CPellowenFormView::OnFileSaveAs() {
 }
 
 bool CPellowenFormView::QueryClose() {
+  m_session.CloseMathDialog();
   bool bGoOn = true;
   PromptAndSave(bGoOn);
   return bGoOn;
