@@ -66,17 +66,11 @@ void CEditSession::CloseMathDialog() {
 
 void CPellowenFormView::RegisterFontCommands() {
   wxr::CCommandRouter& router = wxr::GetCommandRouter();
-  auto rule = [this](wxr::CCmdUI& ui) { ui.Enable(CanFormatCurrent()); };
+  auto rule = [this](wxr::CCmdUI& ui) { ui.Enable(FormattingEnabled()); };
   router.Register(
       wxr::CommandTarget::View, this, res::ID_FORMAT_FONT, [this] { OnFormatFont(); }, rule);
   router.Register(
       wxr::CommandTarget::View, this, res::ID_MATH_SYMBOLS, [this] { OnMathSymbols(); }, rule);
-}
-
-bool CPellowenFormView::CanFormatCurrent() {
-  if (CDlgQuestion* pDlg = GetQuestionDlg(m_iCurrentDlg)) return pDlg->GetSafeHwnd() && pDlg->CanFormat();
-  if (m_iCurrentDlg == wxr::QUESTION_ID_TITLE && m_pTitle) return m_pTitle->CanFormat();
-  return false;
 }
 
 RichField* CPellowenFormView::GetCurrentRichEditCtrl() {
