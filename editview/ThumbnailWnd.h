@@ -30,9 +30,6 @@ class CThumbnailWnd : public wxWindow {
   bool HasThumbnail() const { return m_pThumbnail != nullptr; }
   const wxRect& GetDrawRect() const { return m_rcDraw; }
 
-  // An image box, not a field: Tab passes it by.
-  bool AcceptsFocusFromKeyboard() const override { return false; }
-
  private:
   void OnPaint(wxPaintEvent& event);
   void OnLButtonDblClk(wxMouseEvent& event);
