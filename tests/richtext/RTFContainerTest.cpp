@@ -350,3 +350,24 @@ TEST_F(RTFContainerTest, StreamedFragmentEqualsTheModelsFragment) {
   for (const std::string& rtf : inputs) EXPECT_EQ(StreamedHtml(rtf), ModelHtml(rtf)) << rtf.substr(0, 200);
   EXPECT_FALSE(StreamedHtml(inputs.front()).empty());
 }
+
+// The whole fragment of varied documents, byte for byte, against the HTML stored beside them: text
+// escaping, faces, sizes, colours, effects and their nesting, sub- and superscript, \uN and \'hh in
+// several code pages, the Symbol font, bullets of both kinds, alignment, hidden text, footnotes and
+// a generated stretch of the rich edit's dialect.
+TEST_F(RTFContainerTest, FragmentsEqualTheStoredHtml) {
+  for (const char* stem : {"html_varied", "html_lists", "html_mixed"}) {
+    const std::string folder = std::string(MARNIK_TEST_DATA) + "/rtf/";
+    const std::string rtf = FileBytes(folder + stem + ".rtf");
+    const std::string expected = FileBytes(folder + stem + ".html");
+    ASSERT_FALSE(rtf.empty()) << stem;
+    ASSERT_FALSE(expected.empty()) << stem;
+    Cache().RemoveAll();
+    EXPECT_EQ(Convert(rtf), expected) << stem;
+    // The same through a converter that already wrote another fragment.
+    CRTF_HTMLConverter converter;
+    converter.Convert(Field("first"));
+    converter.Convert(rtf);
+    EXPECT_EQ(converter.GetHTML(), expected) << stem;
+  }
+}
