@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 
+#include "richtext/ByteScan.h"
 #include "richtext/RtfReader.h"
 #include "richtext/SymbolFontMap.h"
 #include "services/StrUtil.h"
@@ -200,6 +201,17 @@ constexpr auto kPlainChar = [] {
   return table;
 }();
 
+// Position of the first character at or after from that is not written as it stands.
+std::size_t FindNotPlain(std::string_view text, std::size_t from) {
+  using namespace rtf::bytescan;
+  return Find(
+      text, from,
+      [](std::uint64_t w) {
+        return Below(w, 0x20) | High(w) | Equal(w, '&') | Equal(w, '<') | Equal(w, '>') | Equal(w, '"');
+      },
+      [](unsigned char c) { return !kPlainChar[c]; });
+}
+
 // The framed tags of the elements that never change, as the fragment writer writes them.
 struct FramedTags {
   std::string bold, boldOff, italic, italicOff, underline, underlineOff, sub, super, noSuperSub;
@@ -320,7 +332,7 @@ class HtmlWriter {
         OpenEffect(wanted[w]);
     }
 
-    if (rtf::IsSymbolFace(m_Doc, f.font))
+    if (m_bOpenFontSymbol)
       AddText(rtf::SymbolTextToUnicode(run.text));
     else
       AddText(run.text);
@@ -328,23 +340,26 @@ class HtmlWriter {
 
   void OpenFont(const FontKey& key) {
     if (m_bFontOpen) m_Out += m_Tags.fontClose;
-    m_Out += FontTagOf(key);
+    const FontTag& tag = FontTagOf(key);
+    m_Out += tag.framed;
+    m_bOpenFontSymbol = tag.bSymbol;
     m_bFontOpen = true;
     m_OpenFont = key;
   }
 
   struct FontTag {
     FontKey key;
-    std::string framed;  // the framed opening font tag
+    std::string framed;    // the framed opening font tag
+    bool bSymbol = false;  // the face is "Symbol": its text is written as the characters it shows
   };
 
   // The framed opening tag of a face, size and colour, made once per conversion.
-  const std::string& FontTagOf(const FontKey& key) {
-    if (m_pLastFont && m_pLastFont->key == key) return m_pLastFont->framed;
+  const FontTag& FontTagOf(const FontKey& key) {
+    if (m_pLastFont && m_pLastFont->key == key) return *m_pLastFont;
     for (const FontTag& t : m_FontTags) {
       if (t.key == key) {
         m_pLastFont = &t;
-        return t.framed;
+        return t;
       }
     }
     std::string style = "\"font-size: ";
@@ -376,9 +391,9 @@ class HtmlWriter {
     open.SetState(HTML_STATE_OPEN);
     open.SetAttribute("style", style);
     open.SetAttribute("color", color);
-    m_FontTags.push_back(FontTag{key, FramedTags::Framed(open)});
+    m_FontTags.push_back(FontTag{key, FramedTags::Framed(open), rtf::IsSymbolFace(m_Doc, key.font)});
     m_pLastFont = nullptr;  // the vector may have moved
-    return m_FontTags.back().framed;
+    return m_FontTags.back();
   }
 
   void OpenEffect(Effect e) {
@@ -410,8 +425,7 @@ class HtmlWriter {
     std::size_t i = 0;
     while (i < text.size()) {
       // Bulk-copy the characters that need no escaping.
-      std::size_t j = i;
-      while (j < text.size() && kPlainChar[static_cast<unsigned char>(text[j])]) ++j;
+      const std::size_t j = FindNotPlain(text, i);
       if (j > i) {
         if (m_bBulletPending && !IsBlank(text.substr(i, j - i))) AddBullet();
         out.append(text.data() + i, j - i);
@@ -464,6 +478,7 @@ class HtmlWriter {
   int m_nParagraphCount = 0;
   bool m_bFontOpen = false;
   FontKey m_OpenFont;
+  bool m_bOpenFontSymbol = false;
   std::array<Effect, 5> m_Open{};
   std::size_t m_nOpen = 0;
   bool m_bBulletPending = false;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "richtext/ByteScan.h"
 #include "richtext/RtfCodePage.h"
 #include "richtext/RtfTokenizer.h"
 #include "services/StrUtil.h"
@@ -55,34 +56,34 @@ struct KwInfo {
   char32_t ch = 0;
 };
 
-// Open-addressing table of the control words the reader knows (looked up for every control word).
+// Open-addressing table of the control words the reader knows (looked up for every control word,
+// by the hash the tokenizer made while reading it).
 class KeywordTable {
  public:
   static constexpr std::size_t kSlots = 1024;  // a power of two, well above the word count
 
   void Add(std::string_view w, KwInfo info) {
-    std::size_t i = Hash(w) & (kSlots - 1);
-    while (!m_words[i].empty()) i = (i + 1) & (kSlots - 1);
-    m_words[i] = w;
-    m_info[i] = info;
+    const std::uint32_t hash = WordHash(w);
+    std::size_t i = Slot(hash);
+    while (!m_slots[i].word.empty()) i = (i + 1) & (kSlots - 1);
+    m_slots[i] = Entry{w, hash, info};
   }
-  KwInfo Find(std::string_view w) const {
-    std::size_t i = Hash(w) & (kSlots - 1);
-    while (!m_words[i].empty()) {
-      if (m_words[i] == w) return m_info[i];
-      i = (i + 1) & (kSlots - 1);
+  KwInfo Find(std::string_view w, std::uint32_t hash) const {
+    for (std::size_t i = Slot(hash); !m_slots[i].word.empty(); i = (i + 1) & (kSlots - 1)) {
+      const Entry& e = m_slots[i];
+      if (e.hash == hash && e.word == w) return e.info;
     }
     return KwInfo{};
   }
 
  private:
-  static std::size_t Hash(std::string_view w) {
-    std::uint32_t h = 2166136261u;
-    for (char c : w) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h ^ (h >> 15);
-  }
-  std::array<std::string_view, kSlots> m_words{};
-  std::array<KwInfo, kSlots> m_info{};
+  struct Entry {
+    std::string_view word;
+    std::uint32_t hash = 0;
+    KwInfo info;
+  };
+  static std::size_t Slot(std::uint32_t hash) { return (hash ^ (hash >> 15)) & (kSlots - 1); }
+  std::array<Entry, kSlots> m_slots{};
 };
 
 const KeywordTable& Keywords() {
@@ -99,7 +100,19 @@ const KeywordTable& Keywords() {
   return table;
 }
 
-KwInfo Lookup(std::string_view word) { return Keywords().Find(word); }
+KwInfo Lookup(const Token& word) { return Keywords().Find(word.text, word.wordHash); }
+
+// True when every byte is printable ASCII or a tab.
+bool IsPrintableAscii(std::string_view text) {
+  using namespace bytescan;
+  for (std::size_t i = 0;; ++i) {
+    // The next byte that is not printable ASCII.
+    i = Find(text, i, [](std::uint64_t w) { return Below(w, 0x20) | High(w) | Equal(w, 0x7F); },
+             [](unsigned char c) { return c < 0x20 || c >= 0x7F; });
+    if (i == text.size()) return true;
+    if (text[i] != '\t') return false;
+  }
+}
 
 // iconv converters are costly to open: each thread keeps its own for all reads.
 CodePages& ThreadCodePages() {
@@ -359,7 +372,7 @@ void Reader::OnGroupEnd() {
 }
 
 void Reader::OnControlWord(const Token& t) {
-  const KwInfo info = Lookup(t.text);
+  const KwInfo info = Lookup(t);
   // A control word is one character of a \uN fallback (\u8217\rquote), as \'hh and text are.
   if (m_ucSkip > 0 && info.kw != Kw::U) {
     --m_ucSkip;
@@ -692,17 +705,7 @@ void Reader::OnText(std::string_view text) {
     default: return;
   }
   // Plain ASCII in a single-byte code page goes straight into the run.
-  bool simple = m_pendingLead == 0 && m_pendingHigh == 0;
-  if (simple) {
-    for (char ch : text) {
-      const unsigned char c = static_cast<unsigned char>(ch);
-      if (c < 0x20 ? c != '\t' : c >= 0x7F) {
-        simple = false;
-        break;
-      }
-    }
-  }
-  if (simple) {
+  if (m_pendingLead == 0 && m_pendingHigh == 0 && IsPrintableAscii(text)) {
     AppendUtf8(text);
     return;
   }

@@ -1,7 +1,10 @@
 #include "richtext/RtfTokenizer.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
+
+#include "richtext/ByteScan.h"
 
 namespace rtf {
 
@@ -14,6 +17,15 @@ constexpr std::array<bool, 256> MakeStopTable() {
   return t;
 }
 constexpr std::array<bool, 256> kStop = MakeStopTable();
+
+// Position of the first byte at or after from that ends a text run.
+std::size_t FindStop(std::string_view text, std::size_t from) {
+  using namespace bytescan;
+  return Find(
+      text, from,
+      [](std::uint64_t w) { return Equal(w, '\\') | Equal(w, '{') | Equal(w, '}') | Equal(w, '\r') | Equal(w, '\n'); },
+      [](unsigned char c) { return kStop[c]; });
+}
 
 inline bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -54,7 +66,7 @@ Token Tokenizer::Next() {
       return t;
     }
     const std::size_t start = m_pos;
-    while (m_pos < n && !kStop[static_cast<unsigned char>(m_in[m_pos])]) ++m_pos;
+    m_pos = FindStop(m_in, m_pos);
     t.type = TokenType::Text;
     t.text = m_in.substr(start, m_pos - start);
     return t;
@@ -70,11 +82,13 @@ void Tokenizer::ReadControl(Token& t) {
   const unsigned char c = static_cast<unsigned char>(m_in[m_pos]);
   if (IsLetter(c)) {
     const std::size_t start = m_pos;
-    while (m_pos < n && IsLetter(static_cast<unsigned char>(m_in[m_pos]))) ++m_pos;
-    std::size_t len = m_pos - start;
-    if (len > kMaxWordLength) len = kMaxWordLength;
+    const std::size_t end = std::min(n, start + kMaxWordLength);
+    std::uint32_t h = kWordHashStart;
+    while (m_pos < end && IsLetter(static_cast<unsigned char>(m_in[m_pos]))) h = WordHashStep(h, static_cast<unsigned char>(m_in[m_pos++]));
     t.type = TokenType::ControlWord;
-    t.text = m_in.substr(start, len);
+    t.text = m_in.substr(start, m_pos - start);
+    t.wordHash = h;
+    while (m_pos < n && IsLetter(static_cast<unsigned char>(m_in[m_pos]))) ++m_pos;  // beyond kMaxWordLength
     bool negative = false;
     if (m_pos + 1 < n && m_in[m_pos] == '-' && IsDigit(static_cast<unsigned char>(m_in[m_pos + 1]))) {
       negative = true;
@@ -123,6 +137,7 @@ void Tokenizer::ReadControl(Token& t) {
     ++m_pos;
     t.type = TokenType::ControlWord;
     t.text = "par";
+    t.wordHash = WordHash("par");
     return;
   }
   t.type = TokenType::ControlSymbol;

@@ -3,9 +3,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace rtf {
+
+// The hash of a control word's name that the tokenizer gives with it (FNV-1a, one step per letter).
+inline constexpr std::uint32_t kWordHashStart = 2166136261u;
+constexpr std::uint32_t WordHashStep(std::uint32_t h, unsigned char c) { return (h ^ c) * 16777619u; }
+constexpr std::uint32_t WordHash(std::string_view word) {
+  std::uint32_t h = kWordHashStart;
+  for (char c : word) h = WordHashStep(h, static_cast<unsigned char>(c));
+  return h;
+}
 
 enum class TokenType {
   End,            // no more input
@@ -26,6 +36,7 @@ struct Token {
   int param = 0;               // ControlWord: the parameter, clamped to the int range
   bool paramOverflow = false;  // ControlWord: the parameter did not fit an int (param is clamped)
   unsigned char byte = 0;      // HexByte: the value of the (at most two) hex digits present
+  std::uint32_t wordHash = 0;  // ControlWord: WordHash(text), made while the name was read
 };
 
 class Tokenizer {

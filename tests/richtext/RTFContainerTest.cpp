@@ -161,6 +161,24 @@ TEST_F(RTFContainerTest, MendedEscaping) {
   });
 }
 
+// Every character that is not written as it stands is found wherever it stands in the text (the
+// writer scans eight bytes at a time).
+TEST_F(RTFContainerTest, EscapesAtEveryPosition) {
+  const std::string text = "abcdefghijklmnopqrstu";
+  const std::vector<std::pair<std::string, std::string>> specials = {
+      {"&", "&amp;"},          {"<", "&lt;"},        {">", "&gt;"},
+      {"\"", "&quot;"},        {"\\'e9", "&#233;"}, {"\\u8730?", "&#8730;"},
+      {"\\tab ", std::string(CHTMLTabElement::kTabText)}, {"\xe9", "&#233;"}};
+  for (std::size_t at = 0; at <= text.size(); ++at) {
+    for (const auto& [rtf, html] : specials) {
+      Cache().RemoveAll();
+      EXPECT_EQ(Convert(Field(text.substr(0, at) + rtf + text.substr(at))),
+                kLeft + kTahoma10 + text.substr(0, at) + html + text.substr(at))
+          << at << " " << rtf;
+    }
+  }
+}
+
 TEST_F(RTFContainerTest, NoCharacterThatXmlCannotHold) {
   RunCases({
       {"plain text", "a\xEF\xBF\xBF\x01\xEF\xBF\xBE\tb\xED\xA0\x80",
