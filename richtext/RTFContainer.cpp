@@ -36,18 +36,16 @@ bool ConvertRTFToHTMLCached(std::string& html, const std::string& rtf) {
     if (cache.LookupKey(key, html)) return true;
   }
 
-  CRTF_HTMLConverter converter;
-  converter.Convert(rtf);
-  if (converter.GetHTML().empty()) {
+  // Written straight into html: the room of a string that held an earlier fragment is reused.
+  CRTF_HTMLConverter::ConvertTo(rtf, html);
+  if (html.empty()) {
     // Not RTF, or nothing in it: the text itself, made safe for a page.
-    html.clear();
     if (rtf::IsXmlSafeText(rtf))
       AppendHTMLEscaped(html, rtf);
     else
       AppendHTMLEscaped(html, rtf::XmlSafeText(rtf));
     return true;
   }
-  converter.TakeHTML(html);
   if (bCacheable) cache.AddKey(key, html);
   return true;
 }
@@ -537,18 +535,21 @@ void CRTF_HTMLConverter::SetRTF(const std::string& rtf) { m_csInput = rtf; }
 
 void CRTF_HTMLConverter::Convert() { Convert(m_csInput); }
 
-void CRTF_HTMLConverter::Convert(std::string_view rtf) {
-  m_csOutput.clear();
+void CRTF_HTMLConverter::ConvertTo(std::string_view rtf, std::string& out) {
+  out.clear();
   if (!IsRTFDocument(rtf)) return;
 
   // Framed tags make the fragment up to about eight times the size of its RTF: room for that,
   // so that a large fragment is not copied as it grows (untouched room costs no memory).
-  m_csOutput.reserve(rtf.size() * 8 + 256);
-  AdviseHugePages(m_csOutput);
+  const std::size_t nRoom = rtf.size() * 8 + 256;
+  if (out.capacity() < nRoom) {
+    out.reserve(nRoom);
+    AdviseHugePages(out);
+  }
   rtf::Document tables;
-  HtmlSink sink(tables, m_csOutput);
+  HtmlSink sink(tables, out);
   if (!rtf::Read(TrimLineEnds(rtf), tables, sink)) {
-    m_csOutput.clear();
+    out.clear();
     return;
   }
   sink.Finish();

@@ -57,21 +57,23 @@ struct KwInfo {
 };
 
 // Open-addressing table of the control words the reader knows (looked up for every control word,
-// by the hash the tokenizer made while reading it).
+// by the key the tokenizer made while reading it).
 class KeywordTable {
  public:
-  static constexpr std::size_t kSlots = 1024;  // a power of two, well above the word count
+  static constexpr unsigned kSlotBits = 10;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;  // well above the word count
 
   void Add(std::string_view w, KwInfo info) {
-    const std::uint32_t hash = WordHash(w);
-    std::size_t i = Slot(hash);
+    const std::uint64_t key = WordKey(w);
+    std::size_t i = Slot(key);
     while (!m_slots[i].word.empty()) i = (i + 1) & (kSlots - 1);
-    m_slots[i] = Entry{w, hash, info};
+    m_slots[i] = Entry{w, key, info};
   }
-  KwInfo Find(std::string_view w, std::uint32_t hash) const {
-    for (std::size_t i = Slot(hash); !m_slots[i].word.empty(); i = (i + 1) & (kSlots - 1)) {
+  KwInfo Find(std::string_view w, std::uint64_t key) const {
+    for (std::size_t i = Slot(key); !m_slots[i].word.empty(); i = (i + 1) & (kSlots - 1)) {
       const Entry& e = m_slots[i];
-      if (e.hash == hash && e.word == w) return e.info;
+      // The key is the whole of a name of up to eight letters.
+      if (e.key == key && e.word.size() == w.size() && (w.size() <= 8 || e.word == w)) return e.info;
     }
     return KwInfo{};
   }
@@ -79,10 +81,10 @@ class KeywordTable {
  private:
   struct Entry {
     std::string_view word;
-    std::uint32_t hash = 0;
+    std::uint64_t key = 0;
     KwInfo info;
   };
-  static std::size_t Slot(std::uint32_t hash) { return (hash ^ (hash >> 15)) & (kSlots - 1); }
+  static std::size_t Slot(std::uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits); }
   std::array<Entry, kSlots> m_slots{};
 };
 
@@ -100,7 +102,7 @@ const KeywordTable& Keywords() {
   return table;
 }
 
-KwInfo Lookup(const Token& word) { return Keywords().Find(word.text, word.wordHash); }
+KwInfo Lookup(const Token& word) { return Keywords().Find(word.text, word.wordKey); }
 
 // True when every byte is printable ASCII or a tab.
 bool IsPrintableAscii(std::string_view text) {
@@ -143,6 +145,33 @@ struct GroupState {
   int ilvl = 0;
   bool star = false;      // "\*" opened this group
   bool pnBullet = false;  // Pn: the numbering is a bullet
+};
+
+// RTF font numbers -> index in the document's fonts (the first entry of a number wins). The usual
+// small numbers are looked up in a table, others in a map.
+class FontNumbers {
+ public:
+  void Add(int number, int index) {
+    if (number >= 0 && number < kTableSize) {
+      const std::size_t n = static_cast<std::size_t>(number);
+      if (m_table.size() <= n) m_table.resize(n + 1, -1);
+      if (m_table[n] < 0) m_table[n] = index;
+    } else {
+      m_others.emplace(number, index);
+    }
+  }
+  // -1 when the number has no entry.
+  int Find(int number) const {
+    if (number >= 0 && number < kTableSize)
+      return static_cast<std::size_t>(number) < m_table.size() ? m_table[static_cast<std::size_t>(number)] : -1;
+    const auto it = m_others.find(number);
+    return it == m_others.end() ? -1 : it->second;
+  }
+
+ private:
+  static constexpr int kTableSize = 1024;
+  std::vector<int> m_table;
+  std::unordered_map<int, int> m_others;
 };
 
 struct ListDef {
@@ -239,7 +268,7 @@ class Reader {
   bool m_listTextPending = false;
 
   // Font table.
-  std::unordered_map<int, int> m_fontNums;  // RTF number -> index in m_doc.fonts (the first entry)
+  FontNumbers m_fontNums;
   bool m_fontOpen = false;
   bool m_fontHasCharset = false;
   Font m_font;
@@ -881,9 +910,9 @@ void Reader::EndFootnote() {
 }
 
 int Reader::FontIndex(int fontNum) const {
-  auto it = m_fontNums.find(fontNum);
-  if (it == m_fontNums.end()) it = m_fontNums.find(m_deff);
-  return it == m_fontNums.end() ? 0 : it->second;
+  int index = m_fontNums.Find(fontNum);
+  if (index < 0) index = m_fontNums.Find(m_deff);
+  return index < 0 ? 0 : index;
 }
 
 const CharFormat& Reader::Resolved() {
@@ -928,7 +957,7 @@ void Reader::StartFontEntry(int number) {
   m_font.charset = kCharsetAnsi;
   m_fontHasCharset = false;
   m_fontName.clear();
-  m_fontNums.emplace(number, static_cast<int>(m_doc.fonts.size()));
+  m_fontNums.Add(number, static_cast<int>(m_doc.fonts.size()));
   m_doc.fonts.emplace_back();  // filled in by FinishFontEntry
 }
 

@@ -1,8 +1,8 @@
 #include "richtext/RtfTokenizer.h"
 
-#include <algorithm>
-#include <array>
+#include <bit>
 #include <climits>
+#include <cstring>
 
 #include "richtext/ByteScan.h"
 
@@ -10,24 +10,24 @@ namespace rtf {
 
 namespace {
 
-// Bytes that end a text run.
-constexpr std::array<bool, 256> MakeStopTable() {
-  std::array<bool, 256> t{};
-  t['\\'] = t['{'] = t['}'] = t['\r'] = t['\n'] = true;
-  return t;
-}
-constexpr std::array<bool, 256> kStop = MakeStopTable();
-
-// Position of the first byte at or after from that ends a text run.
+// Position of the first byte at or after from that ends a text run: a backslash, a brace, CR or LF.
 std::size_t FindStop(std::string_view text, std::size_t from) {
   using namespace bytescan;
   return Find(
       text, from,
       [](std::uint64_t w) { return Equal(w, '\\') | Equal(w, '{') | Equal(w, '}') | Equal(w, '\r') | Equal(w, '\n'); },
-      [](unsigned char c) { return kStop[c]; });
+      [](unsigned char c) { return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n'; });
 }
 
-inline bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool IsLetter(unsigned char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }  // a-z, A-Z
+
+// The bytes of a word that are not ASCII letters (marked as bytescan's masks are): with the case
+// bit set, a letter is one of 'a' to 'z'.
+constexpr std::uint64_t NotLetters(std::uint64_t word) {
+  using namespace bytescan;
+  const std::uint64_t lower = word | (kOnes * 0x20);
+  return Below(lower, 'a') | High(lower) | High(lower + kOnes * 5);  // + 5: 'z' + 1 and above reach 0x80
+}
 inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 inline int HexValue(unsigned char c) {
@@ -68,7 +68,7 @@ Token Tokenizer::Next() {
     const std::size_t start = m_pos;
     m_pos = FindStop(m_in, m_pos);
     t.type = TokenType::Text;
-    t.text = m_in.substr(start, m_pos - start);
+    t.text = std::string_view(m_in.data() + start, m_pos - start);
     return t;
   }
   t = Token{};
@@ -82,12 +82,25 @@ void Tokenizer::ReadControl(Token& t) {
   const unsigned char c = static_cast<unsigned char>(m_in[m_pos]);
   if (IsLetter(c)) {
     const std::size_t start = m_pos;
-    const std::size_t end = std::min(n, start + kMaxWordLength);
-    std::uint32_t h = kWordHashStart;
-    while (m_pos < end && IsLetter(static_cast<unsigned char>(m_in[m_pos]))) h = WordHashStep(h, static_cast<unsigned char>(m_in[m_pos++]));
+    std::uint64_t key = 0;
+    std::uint64_t notLetters = 0;
+    if (m_pos + 8 <= n) {
+      std::memcpy(&key, m_in.data() + m_pos, 8);
+      notLetters = NotLetters(key);
+    }
+    if (notLetters != 0) {
+      // The usual short name: its end and its key from one word of eight bytes.
+      const unsigned nLetters = static_cast<unsigned>(std::countr_zero(notLetters)) / 8;
+      key &= (std::uint64_t{1} << (8 * nLetters)) - 1;
+      m_pos += nLetters;
+    } else {
+      while (m_pos < n && m_pos - start < kMaxWordLength && IsLetter(static_cast<unsigned char>(m_in[m_pos])))
+        ++m_pos;
+      key = WordKey(m_in.substr(start, m_pos - start));
+    }
     t.type = TokenType::ControlWord;
-    t.text = m_in.substr(start, m_pos - start);
-    t.wordHash = h;
+    t.text = std::string_view(m_in.data() + start, m_pos - start);
+    t.wordKey = key;
     while (m_pos < n && IsLetter(static_cast<unsigned char>(m_in[m_pos]))) ++m_pos;  // beyond kMaxWordLength
     bool negative = false;
     if (m_pos + 1 < n && m_in[m_pos] == '-' && IsDigit(static_cast<unsigned char>(m_in[m_pos + 1]))) {
@@ -137,7 +150,7 @@ void Tokenizer::ReadControl(Token& t) {
     ++m_pos;
     t.type = TokenType::ControlWord;
     t.text = "par";
-    t.wordHash = WordHash("par");
+    t.wordKey = WordKey("par");
     return;
   }
   t.type = TokenType::ControlSymbol;

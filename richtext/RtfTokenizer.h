@@ -8,13 +8,14 @@
 
 namespace rtf {
 
-// The hash of a control word's name that the tokenizer gives with it (FNV-1a, one step per letter).
-inline constexpr std::uint32_t kWordHashStart = 2166136261u;
-constexpr std::uint32_t WordHashStep(std::uint32_t h, unsigned char c) { return (h ^ c) * 16777619u; }
-constexpr std::uint32_t WordHash(std::string_view word) {
-  std::uint32_t h = kWordHashStart;
-  for (char c : word) h = WordHashStep(h, static_cast<unsigned char>(c));
-  return h;
+// The key of a control word's name that the tokenizer gives with it, for look-ups: its first eight
+// letters packed into a number, the first letter in the lowest byte (the bytes after a shorter name
+// are zero, so a name of up to eight letters is its key alone).
+constexpr std::uint64_t WordKey(std::string_view word) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < word.size() && i < 8; ++i)
+    key |= std::uint64_t{static_cast<unsigned char>(word[i])} << (8 * i);
+  return key;
 }
 
 enum class TokenType {
@@ -36,7 +37,7 @@ struct Token {
   int param = 0;               // ControlWord: the parameter, clamped to the int range
   bool paramOverflow = false;  // ControlWord: the parameter did not fit an int (param is clamped)
   unsigned char byte = 0;      // HexByte: the value of the (at most two) hex digits present
-  std::uint32_t wordHash = 0;  // ControlWord: WordHash(text), made while the name was read
+  std::uint64_t wordKey = 0;   // ControlWord: WordKey(text), made while the name was read
 };
 
 class Tokenizer {

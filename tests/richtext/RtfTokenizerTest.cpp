@@ -20,7 +20,7 @@ std::string Describe(std::string_view rtf) {
       case rtf::TokenType::GroupEnd: out += "}"; break;
       case rtf::TokenType::ControlWord:
         out += "W" + std::string(t.text);
-        if (t.wordHash != rtf::WordHash(t.text)) out += "<hash differs>";
+        if (t.wordKey != rtf::WordKey(t.text)) out += "<key differs>";
         if (t.hasParam) out += "(" + std::to_string(t.param) + ")";
         break;
       case rtf::TokenType::ControlSymbol: out += "S" + std::string(t.text); break;
@@ -80,6 +80,18 @@ TEST(RtfTokenizer, TextRunsEndAtEveryPosition) {
       if (!tail.empty()) expected += "T[" + tail + "] ";
       EXPECT_EQ(Describe(head + stop + tail), expected) << at << " " << stop;
     }
+  }
+}
+
+// Names of every length, inside the text and at its very end (where fewer than eight bytes are left).
+TEST(RtfTokenizer, WordsOfEveryLength) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (std::size_t len = 1; len <= 40; ++len) {
+    const std::string word = letters.substr(0, len);
+    const std::string name = word.substr(0, rtf::Tokenizer::kMaxWordLength);
+    EXPECT_EQ(Describe("\\" + word + "12 x"), "W" + name + "(12) T[x] ") << len;
+    EXPECT_EQ(Describe("\\" + word + "\\" + word), "W" + name + " W" + name + " ") << len;
+    EXPECT_EQ(Describe("x\\" + word + "{"), "T[x] W" + name + " { ") << len;
   }
 }
 
