@@ -34,7 +34,17 @@ std::size_t Find(std::string_view text, std::size_t from, WordMask wordMask, Byt
     std::memcpy(&word, p + i, 8);
     if (const std::uint64_t mask = wordMask(word)) return i + static_cast<std::size_t>(std::countr_zero(mask)) / 8;
   }
-  while (i < n && !byteTest(static_cast<unsigned char>(p[i]))) ++i;
+  if (i < n && n >= 8) {
+    // Fewer than eight bytes left: the text's last eight bytes, shifted so that the first byte left
+    // is the lowest (zeros come in at the top and are cut off from the marks).
+    std::uint64_t word;
+    std::memcpy(&word, p + n - 8, 8);
+    const unsigned nLeft = static_cast<unsigned>(n - i);
+    word >>= 8 * (8 - nLeft);
+    const std::uint64_t mask = wordMask(word) & ((std::uint64_t{1} << (8 * nLeft)) - 1);
+    return mask ? i + static_cast<std::size_t>(std::countr_zero(mask)) / 8 : n;
+  }
+  while (i < n && !byteTest(static_cast<unsigned char>(p[i]))) ++i;  // a text of fewer than eight bytes
   return i;
 }
 

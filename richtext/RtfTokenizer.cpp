@@ -101,7 +101,8 @@ void Tokenizer::ReadControl(Token& t) {
     t.type = TokenType::ControlWord;
     t.text = std::string_view(m_in.data() + start, m_pos - start);
     t.wordKey = key;
-    while (m_pos < n && IsLetter(static_cast<unsigned char>(m_in[m_pos]))) ++m_pos;  // beyond kMaxWordLength
+    if (notLetters == 0)  // letters beyond kMaxWordLength are consumed
+      while (m_pos < n && IsLetter(static_cast<unsigned char>(m_in[m_pos]))) ++m_pos;
     bool negative = false;
     if (m_pos + 1 < n && m_in[m_pos] == '-' && IsDigit(static_cast<unsigned char>(m_in[m_pos + 1]))) {
       negative = true;

@@ -161,6 +161,19 @@ TEST_F(RTFContainerTest, MendedEscaping) {
   });
 }
 
+// The fragment is written into the caller's string: what it held goes, the room it has is used.
+TEST_F(RTFContainerTest, WritesIntoTheRoomOfTheCallersString) {
+  std::string html(4096, 'x');
+  html.assign("old text");
+  const char* room = html.data();
+  ASSERT_TRUE(ConvertRTFToHTML(html, Field("new")));
+  EXPECT_EQ(html, kLeft + kTahoma10 + "new");
+  EXPECT_EQ(html.data(), room);
+  // A text that is not RTF replaces the old text too.
+  ASSERT_TRUE(ConvertRTFToHTML(html, std::string("a < b")));
+  EXPECT_EQ(html, "a &lt; b");
+}
+
 // Every character that is not written as it stands is found wherever it stands in the text (the
 // writer scans eight bytes at a time).
 TEST_F(RTFContainerTest, EscapesAtEveryPosition) {
