@@ -10,15 +10,6 @@ namespace rtf {
 
 namespace {
 
-// Position of the first byte at or after from that ends a text run: a backslash, a brace, CR or LF.
-std::size_t FindStop(std::string_view text, std::size_t from) {
-  using namespace bytescan;
-  return Find(
-      text, from,
-      [](std::uint64_t w) { return Equal(w, '\\') | Equal(w, '{') | Equal(w, '}') | Equal(w, '\r') | Equal(w, '\n'); },
-      [](unsigned char c) { return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n'; });
-}
-
 inline bool IsLetter(unsigned char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }  // a-z, A-Z
 
 // The bytes of a word that are not ASCII letters (marked as bytescan's masks are): with the case
@@ -38,42 +29,6 @@ inline int HexValue(unsigned char c) {
 }
 
 }  // namespace
-
-Token Tokenizer::Next() {
-  const std::size_t n = m_in.size();
-  Token t;  // built in place (one object for every return: no copy)
-  while (m_pos < n) {
-    const unsigned char c = static_cast<unsigned char>(m_in[m_pos]);
-    if (c == '\r' || c == '\n') {
-      ++m_pos;
-      continue;
-    }
-    if (c == '{') {
-      ++m_pos;
-      ++m_depth;
-      t.type = TokenType::GroupStart;
-      return t;
-    }
-    if (c == '}') {
-      ++m_pos;
-      if (m_depth > 0) --m_depth;
-      t.type = TokenType::GroupEnd;
-      return t;
-    }
-    if (c == '\\') {
-      ReadControl(t);
-      if (t.type == TokenType::End) continue;  // a lone backslash at the very end
-      return t;
-    }
-    const std::size_t start = m_pos;
-    m_pos = FindStop(m_in, m_pos);
-    t.type = TokenType::Text;
-    t.text = std::string_view(m_in.data() + start, m_pos - start);
-    return t;
-  }
-  t = Token{};
-  return t;
-}
 
 void Tokenizer::ReadControl(Token& t) {
   const std::size_t n = m_in.size();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "richtext/ByteScan.h"
+
 namespace rtf {
 
 // The key of a control word's name that the tokenizer gives with it, for look-ups: its first eight
@@ -46,7 +48,8 @@ class Tokenizer {
 
   explicit Tokenizer(std::string_view input) : m_in(input) {}
 
-  // The next token; TokenType::End at the end of the input.
+  // The next token; TokenType::End at the end of the input. (Inline: the reader calls it for
+  // every token.)
   Token Next();
   // Skips the rest of the group whose "{" was the last group token read, up to and including
   // its closing "}" (or the end of the input); \binN data is skipped as data.
@@ -59,10 +62,54 @@ class Tokenizer {
  private:
   // Reads the control after a backslash into t (left as it is when the input ends there).
   void ReadControl(Token& t);
+  // Position of the first byte at or after from that ends a text run: a backslash, a brace, CR or LF.
+  static std::size_t FindStop(std::string_view text, std::size_t from) {
+    using namespace bytescan;
+    return Find(
+        text, from,
+        [](std::uint64_t w) { return Equal(w, '\\') | Equal(w, '{') | Equal(w, '}') | Equal(w, '\r') | Equal(w, '\n'); },
+        [](unsigned char c) { return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n'; });
+  }
 
   std::string_view m_in;
   std::size_t m_pos = 0;
   int m_depth = 0;
 };
+
+inline Token Tokenizer::Next() {
+  const std::size_t n = m_in.size();
+  Token t;  // built in place (one object for every return: no copy)
+  while (m_pos < n) {
+    const unsigned char c = static_cast<unsigned char>(m_in[m_pos]);
+    if (c == '\r' || c == '\n') {
+      ++m_pos;
+      continue;
+    }
+    if (c == '{') {
+      ++m_pos;
+      ++m_depth;
+      t.type = TokenType::GroupStart;
+      return t;
+    }
+    if (c == '}') {
+      ++m_pos;
+      if (m_depth > 0) --m_depth;
+      t.type = TokenType::GroupEnd;
+      return t;
+    }
+    if (c == '\\') {
+      ReadControl(t);
+      if (t.type == TokenType::End) continue;  // a lone backslash at the very end
+      return t;
+    }
+    const std::size_t start = m_pos;
+    m_pos = FindStop(m_in, m_pos);
+    t.type = TokenType::Text;
+    t.text = std::string_view(m_in.data() + start, m_pos - start);
+    return t;
+  }
+  t = Token{};
+  return t;
+}
 
 }  // namespace rtf
