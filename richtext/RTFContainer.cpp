@@ -157,7 +157,8 @@ struct FontKey {
   bool operator==(const FontKey&) const = default;
 };
 
-enum class Effect { Bold, Italic, Underline, Sub, Super };
+enum class Effect { Bold, Italic, Underline, Sub, Super };  // the order in which they open
+constexpr unsigned Bit(Effect e) { return 1u << static_cast<unsigned>(e); }
 
 void AppendDecimal(std::string& out, long long n) {
   char digits[24];
@@ -307,27 +308,23 @@ class HtmlWriter {
       OpenFont(key);
     }
 
-    std::array<Effect, 4> wanted{};
-    std::size_t nWanted = 0;
-    if (f.bold) wanted[nWanted++] = Effect::Bold;
-    if (f.italic) wanted[nWanted++] = Effect::Italic;
-    if (f.underline) wanted[nWanted++] = Effect::Underline;
-    if (f.vertical == rtf::VerticalPos::Sub) wanted[nWanted++] = Effect::Sub;
-    if (f.vertical == rtf::VerticalPos::Super) wanted[nWanted++] = Effect::Super;
-    const auto isWanted = [&](Effect e) {
-      return std::find(wanted.begin(), wanted.begin() + nWanted, e) != wanted.begin() + nWanted;
-    };
+    unsigned wanted = 0;  // the set of Bit(effect)
+    if (f.bold) wanted |= Bit(Effect::Bold);
+    if (f.italic) wanted |= Bit(Effect::Italic);
+    if (f.underline) wanted |= Bit(Effect::Underline);
+    if (f.vertical == rtf::VerticalPos::Sub) wanted |= Bit(Effect::Sub);
+    if (f.vertical == rtf::VerticalPos::Super) wanted |= Bit(Effect::Super);
 
     // Close from the first open effect that is no longer wanted, then open what is missing.
-    for (std::size_t i = 0; i < m_nOpen; ++i) {
-      if (!isWanted(m_Open[i])) {
-        CloseEffects(i);
-        break;
+    if (wanted != m_OpenSet) {
+      for (std::size_t i = 0; i < m_nOpen; ++i) {
+        if (!(wanted & Bit(m_Open[i]))) {
+          CloseEffects(i);
+          break;
+        }
       }
-    }
-    for (std::size_t w = 0; w < nWanted; ++w) {
-      if (std::find(m_Open.begin(), m_Open.begin() + m_nOpen, wanted[w]) == m_Open.begin() + m_nOpen)
-        OpenEffect(wanted[w]);
+      for (Effect e : {Effect::Bold, Effect::Italic, Effect::Underline, Effect::Sub, Effect::Super})
+        if (wanted & ~m_OpenSet & Bit(e)) OpenEffect(e);
     }
 
     if (m_bOpenFontSymbol)
@@ -403,12 +400,15 @@ class HtmlWriter {
       case Effect::Super: m_Out += m_Tags.super; break;
     }
     m_Open[m_nOpen++] = e;
+    m_OpenSet |= Bit(e);
   }
 
   // Closes the open effects from the innermost down to (and including) position from.
   void CloseEffects(std::size_t from) {
     while (m_nOpen > from) {
-      switch (m_Open[--m_nOpen]) {
+      const Effect e = m_Open[--m_nOpen];
+      m_OpenSet &= ~Bit(e);
+      switch (e) {
         case Effect::Bold: m_Out += m_Tags.boldOff; break;
         case Effect::Italic: m_Out += m_Tags.italicOff; break;
         case Effect::Underline: m_Out += m_Tags.underlineOff; break;
@@ -477,8 +477,9 @@ class HtmlWriter {
   bool m_bFontOpen = false;
   FontKey m_OpenFont;
   bool m_bOpenFontSymbol = false;
-  std::array<Effect, 5> m_Open{};
+  std::array<Effect, 5> m_Open{};  // the open effects, outermost first
   std::size_t m_nOpen = 0;
+  unsigned m_OpenSet = 0;  // the set of Bit(effect) of m_Open
   bool m_bBulletPending = false;
 };
 
