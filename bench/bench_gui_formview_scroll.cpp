@@ -58,7 +58,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (!marnik::gui::StartGuiTestApp(argc, argv)) return 2;
   std::printf("Budget: rebuilding the live dialogs of a 100-question quiz on a thumb jump under %.0f ms\n", kBudgetMs);
-  benchmark::RunSpecifiedBenchmarks();
+  bench::Collector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  const double ms = collector.Ms("BM_ThumbJumpRebuild");
+  if (ms >= 0) std::printf("%-36s %8.1f ms   (budget %.0f ms: %s)\n", "thumb jump, live dialogs rebuilt", ms, kBudgetMs, bench::Verdict(ms, kBudgetMs));
+  std::fflush(stdout);
   marnik::gui::StopGuiTestApp();
   benchmark::Shutdown();
   return 0;

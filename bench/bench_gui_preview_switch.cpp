@@ -59,7 +59,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (!marnik::gui::StartGuiTestApp(argc, argv)) return 2;
   std::printf("Budget: switching to the preview of a 100-question quiz under %.0f ms (web view made)\n", kBudgetMs);
-  benchmark::RunSpecifiedBenchmarks();
+  bench::Collector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  const double ms = collector.Ms("BM_SwitchToPreview");
+  if (ms >= 0) std::printf("%-36s %8.1f ms   (budget %.0f ms: %s)\n", "switch to the preview", ms, kBudgetMs, bench::Verdict(ms, kBudgetMs));
+  std::fflush(stdout);
   marnik::gui::StopGuiTestApp();
   benchmark::Shutdown();
   return 0;

@@ -816,7 +816,11 @@ void CDlgQuestion::OnLButtonDown(wxMouseEvent& event) {
   m_pWnd->SetFocusIgnoringChildren();
   event.Skip();
   const wxPoint pt = event.GetPosition();
-  if (m_rcGripper.Contains(pt)) Post(wxr::EVT_QUESTION_BEGIN_DRAG, KeyFlags(event), PackPoint(pt));
+  if (m_rcGripper.Contains(pt)) {
+    // The view drags its current question: this one becomes current first.
+    Post(wxr::EVT_QUESTION_FOCUS, m_iDialogID, 1);
+    Post(wxr::EVT_QUESTION_BEGIN_DRAG, KeyFlags(event), PackPoint(pt));
+  }
 }
 
 void CDlgQuestion::OnRButtonDown(wxMouseEvent& event) {

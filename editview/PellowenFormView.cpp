@@ -62,6 +62,7 @@ CEditSession::CEditSession(CLockFile::Clock clock) : m_lock(std::move(clock)) {
     return shell::PromptSaveChanges(doc.IsModified(), doc.GetTitle(), shell::MB_YESNOCANCEL | shell::MB_ICONQUESTION,
                                     pParent);
   };
+  SetImportPrintPrompts(m_prompts);
   m_timer.Start(kLockRefreshMs);
 }
 
@@ -236,6 +237,9 @@ void CPellowenFormView::RegisterCommands() {
       {res::ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); }},
   };
   for (const auto& [id, fn] : commands) router.Register(CommandTarget::View, this, id, fn, rule(id));
+  RegisterImportCommands();
+  RegisterClipboardCommands();
+  RegisterFormatCommands();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -603,28 +607,12 @@ void CPellowenFormView::ShowQuestionMenu(const wxPoint& screenPoint, bool bAllDi
   if (bAllDisabled) {
     m_bDeselected = true;
     SelectQuestion(wxr::QUESTION_ID_NONE, 0);
+    // As for a left press: the view keeps the focus, so that no control of the dialog takes it.
+    SetFocusIgnoringChildren();
   }
-  wxMenu menu;
-  const std::pair<int, const char*> items[] = {
-      {res::ID_EDIT_CUT, "Cu&t"},
-      {res::ID_EDIT_COPY, "&Copy"},
-      {res::ID_EDIT_PASTE, "&Paste"},
-      {res::ID_QUESTION_NEW, "&New Question"},
-      {res::ID_QUESTION_DELETE, "&Delete Question"},
-      {res::ID_IMAGE_ADD, "&Add Image"},
-      {res::ID_IMAGE_REMOVE, "&Remove Image"},
-      {res::ID_PREVIOUS_ITEM, "Pre&vious Item"},
-      {res::ID_NEXT_ITEM, "Ne&xt Item"},
-      {res::ID_QUESTION_MOVE_UP, "Move Question &Up"},
-      {res::ID_QUESTION_MOVE_DOWN, "Move Question D&own"},
-  };
-  for (const auto& [id, text] : items) {
-    if (id == res::ID_QUESTION_NEW || id == res::ID_PREVIOUS_ITEM || id == res::ID_QUESTION_MOVE_UP)
-      menu.AppendSeparator();
-    wxMenuItem* pItem = menu.Append(wxr::WxIdFromCommand(id), wxString::FromUTF8(text));
-    pItem->Enable(!bAllDisabled && wxr::GetCommandRouter().Query(id).bEnabled);
-  }
-  int iChosen = GetPopupMenuSelectionFromUser(menu, ScreenToClient(screenPoint));
+  std::unique_ptr<wxMenu> pMenu = BuildQuestionMenu();
+  UpdatePopUpQuestionMenu(pMenu.get(), bAllDisabled);
+  int iChosen = GetPopupMenuSelectionFromUser(*pMenu, ScreenToClient(screenPoint));
   if (iChosen != wxID_NONE) wxr::GetCommandRouter().Execute(wxr::CommandFromWxId(iChosen));
 }
 

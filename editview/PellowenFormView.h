@@ -15,18 +15,30 @@
 #include <string>
 #include <vector>
 
+#include <wx/dnd.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
 
 #include "editview/CommandRules.h"
+#include "editview/DropGeometry.h"
 #include "editview/LiveWindows.h"
 #include "editview/LockState.h"
+#include "editview/PasteRules.h"
 #include "shell/FrameView.h"
 #include "shell/PellowenDoc.h"
 
 class CDlgQuestion;
+class CQuizHTMLView;
 class CTitleDialog;
+class wxMenu;
 class CPellowenFormView;
+class CPlaceholder;
+namespace clipboard {
+class CQuestionDropData;
+}
+namespace wxr {
+class CCmdUI;
+}
 namespace image {
 class Image;
 }
@@ -43,7 +55,21 @@ struct FormViewPrompts {
   std::function<void(const std::string& csText, long nFlags, wxWindow*)> message;
   // The save prompt: 6 Yes, 7 No, 2 Cancel, -1 nothing to save.
   std::function<int(CPellowenDoc&, wxWindow*)> saveChanges;
+
+  // Imports and printing (PellowenFormViewImport.cpp sets the defaults).
+  // The import chooser (title, OK text, filter in wxFileDialog form): IDOK (1) or IDCANCEL (2).
+  std::function<int(std::string& csPath, const std::string& csTitle, const std::string& csOKText,
+                    const std::string& csFilter, wxWindow*)>
+      chooseImportFile;
+  // The print step once the print page has loaded into the print view (csPage): the print preview,
+  // whose Print... opens the print dialog.
+  std::function<void(CPellowenDoc&, const std::string& csPage, CQuizHTMLView& printView, wxWindow*)> printPage;
+  // Whether Word documents can be imported (LibreOffice is installed).
+  std::function<bool()> canImportWord;
 };
+
+// The defaults of the import and print prompts.
+void SetImportPrintPrompts(FormViewPrompts& prompts);
 
 // The state the editing view keeps across its own lifetime: the lock of the open file (refreshed
 // every 10 s whichever view shows the file) and the imported flag.
@@ -159,6 +185,14 @@ class CPellowenFormView : public wxPanel, public CFrameView, public CDocumentObs
   bool IsReadOnly() const { return m_session.GetLock().IsReadOnly(); }
   void OnLockTimer();
 
+  // Imports and printing (PellowenFormViewImport.cpp).
+  void OnFileImport();
+  void OnExamViewXMLFileImport();
+  void OnFilePrint();
+  void OnPrintNavigateComplete();
+  CQuizHTMLView* GetPrintView() const { return m_pPrintView; }
+  bool IsPrintPending() const { return m_bPrintPending; }
+
   // For tests and the other commands of the view.
   int GetCurrentDlg() const { return m_iCurrentDlg; }
   bool IsDeselected() const { return m_bDeselected; }
@@ -173,6 +207,21 @@ class CPellowenFormView : public wxPanel, public CFrameView, public CDocumentObs
   int GetTotalHeight() const { return m_iTotalHeight; }
   int GetTitleHeight() const { return m_iTitleHeight; }
 
+  // Formatting commands, the style bar's font operations and the question context menu.
+  bool FormattingEnabled() const override;
+  bool GetFontInfo(std::string& csName, int& iTwips) override;
+  void ChangeFont(const std::string& csName) override;
+  void ChangeFontSize(int iTwips) override;
+  void OnFormatCommand(int iCommand);
+  void OnColorPick(int iCommand);
+  // The items of menu 242's pop-up, with the commands' wx ids.
+  std::unique_ptr<wxMenu> BuildQuestionMenu() const;
+  // Each command item as its update rule has it, or every one grayed; null: nothing.
+  void UpdatePopUpQuestionMenu(wxMenu* pMenu, bool bDisableAll) const;
+
+ private:
+  void RegisterFormatCommands();
+
  private:
   void AddEmptyQuestion();
   void SynchDialogs();
@@ -181,6 +230,11 @@ class CPellowenFormView : public wxPanel, public CFrameView, public CDocumentObs
   void UpdateScrollBar();
   void BindEvents();
   void RegisterCommands();
+  void RegisterImportCommands();
+  // The save prompt of the imports: false when the import stops (Cancel, or Yes and the save failed).
+  bool PromptSaveBeforeImport();
+  // After an import replaced the quiz with one that has no file: the old lock goes, title and view.
+  void ShowImportedQuiz();
   void OnBackgroundPress(bool bRight, bool bForwarded, const wxPoint& screenPoint);
   void ShowQuestionMenu(const wxPoint& screenPoint, bool bAllDisabled);
   void PostFocus(int index, int fType);
@@ -207,4 +261,60 @@ class CPellowenFormView : public wxPanel, public CFrameView, public CDocumentObs
   bool m_bSynchronizing = false;
   bool m_bDestroying = false;
   bool m_bLeftForPreview = false;
+
+  // Printing: the hidden print view (made on first use) and the print waiting for its page.
+  CQuizHTMLView* m_pPrintView = nullptr;
+  bool m_bPrintPending = false;
+
+  // Clipboard and drag and drop (PellowenFormViewClipboard.cpp).
+ public:
+  // What the drop target knows of a drag while it moves (on GTK the data arrives only at the drop).
+  enum class DragKind { None, Question, Image, File };
+  // Runs a drag of the data object with the wxDrag_ flags (default: a wxDropSource from the view).
+  using DragRunner = std::function<wxDragResult(wxDataObject& data, int iFlags)>;
+  void OnEditCopy();
+  void OnEditCut();
+  void OnEditPaste();
+  void OnUpdateEditCopy(wxr::CCmdUI& ui);
+  void OnUpdateEditCut(wxr::CCmdUI& ui);
+  void OnUpdateEditPaste(wxr::CCmdUI& ui);
+  // bWithClipboard: also look at what the clipboard holds (Paste's rule).
+  pasterules::ClipboardCommandState GetClipboardState(bool bWithClipboard);
+  void OnQuestionBeginDrag(int iKeyFlags);
+  void OnImageBeginDrag(int index);
+  // Stores a pasted or dropped question's foreign image anew (or drops it) and shows the result.
+  bool ReAddQuestionImage(int index);
+  // The drop target's steps (client coordinates; def is the action GTK suggests: copy with Ctrl).
+  wxDragResult OnDragEnter(DragKind kind, const wxPoint& point, wxDragResult def);
+  wxDragResult OnDragOver(DragKind kind, const wxPoint& point, wxDragResult def);
+  void OnDragLeave();
+  wxDragResult OnDrop(const clipboard::CQuestionDropData& data, const wxPoint& point, wxDragResult def);
+  dropgeom::DropLayout GetDropLayout() const;
+  int GetQuestionIndexAt(const wxPoint& client) const;
+  void EnableQuestionDialogs(bool bEnable);
+  void EraseDropMarker();
+  wxDropTarget* GetViewDropTarget() const { return m_pDropTarget; }
+  CPlaceholder* GetPlaceholder() const { return m_pPlaceholder.get(); }
+  const wxPoint& GetMarkerPoint() const { return m_ptMarker; }
+  int GetDraggedDlg() const { return m_iDraggedDlg; }
+  bool IsImageDrag() const { return m_bImageDrag; }
+  void SetDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
+
+ private:
+  void RegisterClipboardCommands();
+  bool PutQuestionOnClipboard(int index);
+  bool PasteQuestion(int index);
+  bool DropQuestionCopy(const std::string& csXML, int iDrop);
+  bool DropQuestionMove(int iDrop);
+  bool LastQuestionIsBlank() const;
+  wxDragResult RunDrag(wxDataObject& data, int iFlags);
+  wxDragResult QuestionEffect(wxDragResult def) const;
+
+  wxDropTarget* m_pDropTarget = nullptr;  // owned by the window
+  std::unique_ptr<CPlaceholder> m_pPlaceholder;
+  wxPoint m_ptMarker{dropgeom::kNoMarker, dropgeom::kNoMarker};
+  wxPoint m_ptLastDrag{dropgeom::kNoMarker, dropgeom::kNoMarker};
+  bool m_bLastDragCopy = false;
+  bool m_bImageDrag = false;  // this view runs an image drag
+  DragRunner m_dragRunner;
 };

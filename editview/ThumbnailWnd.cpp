@@ -144,11 +144,12 @@ void CThumbnailWnd::OnLButtonDown(wxMouseEvent& event) {
 
 // ---------------------------------------------------------------------------------------------------
 
-CPlaceholder::Shape CPlaceholder::MarkerShape(int y, int endY) {
+CPlaceholder::Shape CPlaceholder::MarkerShape(int y, int endY, int topY) {
   Shape s;
-  if (y <= 150 && y != -32000) {
-    s.points = {{20, 150}, {20, 160}, {25, 155}, {657, 155}, {662, 160}, {662, 150}};
-    s.last = wxRect(wxPoint(19, 149), wxPoint(663, 161));
+  if (y <= topY && y != -32000) {
+    const int t = topY;
+    s.points = {{20, t}, {20, t + 10}, {25, t + 5}, {657, t + 5}, {662, t + 10}, {662, t}};
+    s.last = wxRect(wxPoint(19, t - 1), wxPoint(663, t + 11));
   } else if (y < endY) {
     s.points = {{20, y}, {20, y + 20}, {25, y + 15}, {657, y + 15}, {662, y + 20}, {662, y}, {657, y + 5}, {25, y + 5}};
     s.last = wxRect(wxPoint(19, y - 1), wxPoint(663, y + 21));
@@ -167,7 +168,7 @@ CPlaceholder::~CPlaceholder() {
 }
 
 void CPlaceholder::Draw(wxWindow* pView, const wxPoint& point) {
-  const Shape shape = MarkerShape(point.y, m_iEndY);
+  const Shape shape = MarkerShape(point.y, m_iEndY, m_iTopY);
   m_rcLast = shape.last;
   m_bDrawn = true;
   if (!pView) return;

@@ -49,8 +49,9 @@ class CPlaceholder {
     std::vector<wxPoint> points;
     wxRect last;  // left, top, right + 1 - left, bottom + 1 - top of the bounding box
   };
-  // The marker for the gap at y with the end of the question list at endY.
-  static Shape MarkerShape(int y, int endY);
+  // The marker for the gap at y with the end of the question list at endY and the top of the
+  // first question dialog at topY (the top marker is drawn for any y at or above it).
+  static Shape MarkerShape(int y, int endY, int topY = 150);
 
   CPlaceholder();
   ~CPlaceholder();
@@ -59,6 +60,8 @@ class CPlaceholder {
 
   void SetEndY(int y) { m_iEndY = y; }
   int GetEndY() const { return m_iEndY; }
+  // y of the top of the first question dialog in the coordinates Draw is given (default 150).
+  void SetTopY(int y) { m_iTopY = y; }
   // Shows the marker for the gap at the point's y over the view's client area; the x is not used.
   void Draw(wxWindow* pView, const wxPoint& point);
   // The bounding box of the last marker (view client coordinates).
@@ -71,6 +74,7 @@ class CPlaceholder {
 
  private:
   int m_iEndY = 500;
+  int m_iTopY = 150;
   wxColour m_crColor{0, 0, 255};
   wxRect m_rcLast;
   bool m_bDrawn = false;

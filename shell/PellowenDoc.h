@@ -186,7 +186,8 @@ class CPellowenDoc {
   // The earliest type tag at or after iStart; "<UNDEF>" with the text's length when none.
   static void FindIFSTypeTag(std::string& csTag, const std::string& csText, long long iStart, long long& iPos);
   // Replaces the quiz by a tagged quiz text; false (quiz untouched) when the text holds no quiz.
-  // The document's path is cleared and its title becomes "Untitled", so Save asks for a name.
+  // The document's path is cleared and its title becomes "Untitled", so Save asks for a name; the
+  // temp folder is emptied (the old quiz's images).
   bool Import(const std::string& csTagged);
   // The text between the first double quote and the next one.
   static std::string GetTypeNameFromXML(const std::string& csXML);

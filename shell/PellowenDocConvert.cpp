@@ -152,6 +152,9 @@ bool CPellowenDoc::Import(const std::string& csTagged) {
     // The views are told once, when the whole quiz is in.
     UpdateHold hold(*this);
     DeleteContents();
+    // The old quiz's images (and pages) go with it; imported questions have none.
+    if (HasTempFolder() && !EmptyTempFolder())
+      TRACE(TRACE_WARNING, "CPellowenDoc::Import() - the temp folder was not emptied \n");
     SetQuizName(entries[0]);
     SetClass(entries[1]);
     SetTeacher(entries[2]);

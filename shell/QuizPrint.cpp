@@ -50,17 +50,23 @@ WebKitPrintOperation* NewPrintOperation(CQuizHTMLView& view, CQuizPrint::Finishe
   return op;
 }
 
-void ShowPrintError(wxWindow* pParent, unsigned int id, const char* fallback) {
-  shell::ShowMessageBox(pParent, LoadStringWithDefault(id, fallback), shell::MB_OK | shell::MB_ICONERROR);
+void ShowPrintError(wxWindow* pParent, const CQuizPrint::MessageHandler& fnMessage, unsigned int id,
+                    const char* fallback) {
+  const std::string csText = LoadStringWithDefault(id, fallback);
+  if (fnMessage)
+    fnMessage(csText, shell::MB_OK | shell::MB_ICONERROR);
+  else
+    shell::ShowMessageBox(pParent, csText, shell::MB_OK | shell::MB_ICONERROR);
 }
 
 }  // namespace
 
-CQuizPrint::StartResult CQuizPrint::StartPrint(CPellowenDoc* pDoc, CQuizHTMLView* pPrintView, wxWindow* pParent) {
+CQuizPrint::StartResult CQuizPrint::StartPrint(CPellowenDoc* pDoc, CQuizHTMLView* pPrintView, wxWindow* pParent,
+                                               const MessageHandler& fnMessage) {
   TRACE(TRACE_INFO, "CQuizPrint::StartPrint()\n");
   if (!pDoc || !pDoc->SaveModified()) return StartResult::kStopped;
   if (pDoc->IsModified()) {
-    ShowPrintError(pParent, IDS_SAVE_BEFORE_PRINTING, "You must save the document before printing.");
+    ShowPrintError(pParent, fnMessage, IDS_SAVE_BEFORE_PRINTING, "You must save the document before printing.");
     return StartResult::kUnsaved;
   }
   const std::string csPath = pDoc->GetHTMLFilePath(CPellowenDoc::kPagePrint);
@@ -68,7 +74,7 @@ CQuizPrint::StartResult CQuizPrint::StartPrint(CPellowenDoc* pDoc, CQuizHTMLView
       pPrintView->NavigateQuizPage(csPath))
     return StartResult::kLoading;
   TRACE(TRACE_ERROR, "CQuizPrint::StartPrint() - print failed.\n");
-  ShowPrintError(pParent, IDS_PRINT_FAILED, "");
+  ShowPrintError(pParent, fnMessage, IDS_PRINT_FAILED, "");
   return StartResult::kPageFailed;
 }
 

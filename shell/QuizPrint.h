@@ -29,11 +29,15 @@ class CQuizPrint {
     kLoading,     // the print page is loading into the print view
   };
   using FinishedHandler = std::function<void(bool bPrinted)>;
+  // Shows a message with the message box flags (shell::ShowMessageBox when empty).
+  using MessageHandler = std::function<void(const std::string& csText, long nFlags)>;
 
   // Step 1 of Print: the document's save prompt (CPellowenDoc::SaveModified); a quiz still modified
   // after it gets message 123; otherwise the print page (CPellowenDoc::GetHTMLFilePath(kPagePrint))
-  // is written and loaded into pPrintView. Message boxes are owned by pParent (may be null).
-  static StartResult StartPrint(CPellowenDoc* pDoc, CQuizHTMLView* pPrintView, wxWindow* pParent);
+  // is written and loaded into pPrintView. Message boxes are owned by pParent (may be null), or go to
+  // fnMessage when one is given.
+  static StartResult StartPrint(CPellowenDoc* pDoc, CQuizHTMLView* pPrintView, wxWindow* pParent,
+                                const MessageHandler& fnMessage = {});
 
   // Step 2: the GTK print dialog for the page the print view holds, over the
   // top-level window of pParent. True when the user chose Print and printing has started; false when

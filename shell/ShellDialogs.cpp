@@ -250,6 +250,15 @@ int GetFileNameFromUser(std::string& csPath, std::string& csFileName, bool bOpen
   return result;
 }
 
+int GetImportFileFromUser(std::string& csPath, const std::string& csTitle, const std::string& csOKText,
+                          const std::string& csFilter, wxWindow* pParent) {
+  TRACE(TRACE_INFO, "GetImportFileFromUser() - %s \n", csTitle);
+  CCustomFileDlg dlg(csTitle, csOKText, true, csFilter, pParent, HELP_ID_IMPORT);
+  if (dlg.ShowModal() != wxID_OK) return IDCANCEL;
+  csPath = U(dlg.GetChosenPath());
+  return IDOK;
+}
+
 // --- message boxes ---
 
 int ShowMessageBox(wxWindow* pParent, const std::string& csText, long nFlags) {

@@ -44,6 +44,7 @@ inline constexpr long MB_ICONEXCLAMATION = 0x30;
 inline constexpr long MB_ICONINFORMATION = 0x40;
 
 // Help context ids of the dialogs.
+inline constexpr int HELP_ID_IMPORT = 2;
 inline constexpr int HELP_ID_OPEN = 3;
 inline constexpr int HELP_ID_SAVE_AS = 4;
 inline constexpr int HELP_ID_LANGUAGE = 158;
@@ -67,6 +68,12 @@ bool GetQuizFileFilter(std::string& csFilter, std::string& csPattern);
 // runs the chooser again). On OK csPath is the full path and csFileName its file name; on Cancel
 // both are left as they were. Returns IDOK or IDCANCEL.
 int GetFileNameFromUser(std::string& csPath, std::string& csFileName, bool bOpen, wxWindow* pParent);
+
+// The import file chooser (open mode, the file must exist, help id 2): the title, the OK button's
+// text and the filter in the form wxFileDialog takes. On OK csPath is the chosen full path.
+// Returns IDOK or IDCANCEL.
+int GetImportFileFromUser(std::string& csPath, const std::string& csTitle, const std::string& csOKText,
+                          const std::string& csFilter, wxWindow* pParent);
 
 // The framework's message box: the text under the program's title, with the buttons and icon of the
 // flags; returns IDOK, IDCANCEL, IDYES or IDNO (Esc and the close box give IDCANCEL, or IDNO for a

@@ -1,12 +1,8 @@
 // Import Text File and Import XML Quiz Bank File with real files: Word documents that LibreOffice
 // writes here from tagged text, RTF from LibreOffice and in the editor's dialect, UTF-8 and
 // Windows-1252 text, and an ExamView bank with every question type.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,9 +14,8 @@
 #include "questions/QuestionMatching.h"
 #include "services/StrUtil.h"
 #include "shell/QuizImport.h"
+#include "support/OfficeFixtures.h"
 #include "support/TestEnv.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -63,33 +58,6 @@ void ExpectCapitalsQuiz(const CPellowenDoc& doc, const std::string& what) {
 
 std::size_t CountEntries(const fs::path& dir) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-}
-
-// Runs LibreOffice to write the text file as the given format (the fixtures' own conversion).
-bool WriteWithLibreOffice(const fs::path& text, const std::string& format, const fs::path& outDir) {
-  const std::string program = office::FindOfficeProgram();
-  if (program.empty()) return false;
-  const fs::path profile = TestScratchDir() / "lo-fixture-profile";
-  std::vector<std::string> args = {program,        "-env:UserInstallation=" + office::FileUrl(profile.string()),
-                                   "--headless",   "--norestore",
-                                   "--convert-to", format,
-                                   "--outdir",     outDir.string(),
-                                   text.string()};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The Word fixtures: made once per test program (each LibreOffice start costs seconds).

@@ -1,0 +1,45 @@
+// Word documents for import tests, written by LibreOffice from a text file (the fixtures' own
+// conversion, an argument vector; its output goes to /dev/null).
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/office/OfficeConverter.h"
+#include "support/TestEnv.h"
+
+extern char** environ;
+
+// Runs LibreOffice to write the text file as the given format ("docx", "doc:MS Word 97") into outDir.
+inline bool WriteWithLibreOffice(const std::filesystem::path& text, const std::string& format,
+                                 const std::filesystem::path& outDir) {
+  const std::string program = office::FindOfficeProgram();
+  if (program.empty()) return false;
+  const std::filesystem::path profile = TestScratchDir() / "lo-fixture-profile";
+  std::vector<std::string> args = {program,        "-env:UserInstallation=" + office::FileUrl(profile.string()),
+                                   "--headless",   "--norestore",
+                                   "--convert-to", format,
+                                   "--outdir",     outDir.string(),
+                                   text.string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
