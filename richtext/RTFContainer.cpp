@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -323,8 +324,9 @@ class HtmlWriter {
           break;
         }
       }
-      for (Effect e : {Effect::Bold, Effect::Italic, Effect::Underline, Effect::Sub, Effect::Super})
-        if (wanted & ~m_OpenSet & Bit(e)) OpenEffect(e);
+      // The missing ones in their order, which is the order of their bits.
+      for (unsigned missing = wanted & ~m_OpenSet; missing != 0; missing &= missing - 1)
+        OpenEffect(static_cast<Effect>(std::countr_zero(missing)));
     }
 
     if (m_bOpenFontSymbol)
@@ -392,13 +394,7 @@ class HtmlWriter {
   }
 
   void OpenEffect(Effect e) {
-    switch (e) {
-      case Effect::Bold: m_Out += m_Tags.bold; break;
-      case Effect::Italic: m_Out += m_Tags.italic; break;
-      case Effect::Underline: m_Out += m_Tags.underline; break;
-      case Effect::Sub: m_Out += m_Tags.sub; break;
-      case Effect::Super: m_Out += m_Tags.super; break;
-    }
+    m_Out += *m_OpenTag[static_cast<std::size_t>(e)];
     m_Open[m_nOpen++] = e;
     m_OpenSet |= Bit(e);
   }
@@ -408,13 +404,7 @@ class HtmlWriter {
     while (m_nOpen > from) {
       const Effect e = m_Open[--m_nOpen];
       m_OpenSet &= ~Bit(e);
-      switch (e) {
-        case Effect::Bold: m_Out += m_Tags.boldOff; break;
-        case Effect::Italic: m_Out += m_Tags.italicOff; break;
-        case Effect::Underline: m_Out += m_Tags.underlineOff; break;
-        case Effect::Sub:
-        case Effect::Super: m_Out += m_Tags.noSuperSub; break;
-      }
+      m_Out += *m_CloseTag[static_cast<std::size_t>(e)];
     }
   }
 
@@ -469,6 +459,11 @@ class HtmlWriter {
   const rtf::Document& m_Doc;
   std::string& m_Out;
   const FramedTags& m_Tags = Tags();
+  // The tags that open and close each effect, by Effect.
+  const std::array<const std::string*, 5> m_OpenTag{&m_Tags.bold, &m_Tags.italic, &m_Tags.underline, &m_Tags.sub,
+                                                    &m_Tags.super};
+  const std::array<const std::string*, 5> m_CloseTag{&m_Tags.boldOff, &m_Tags.italicOff, &m_Tags.underlineOff,
+                                                     &m_Tags.noSuperSub, &m_Tags.noSuperSub};
   rtf::ParaFormat m_Previous;
   bool m_bHasPrevious = false;
   std::vector<FontTag> m_FontTags;
