@@ -240,6 +240,7 @@ void CPellowenFormView::RegisterCommands() {
   RegisterImportCommands();
   RegisterClipboardCommands();
   RegisterFormatCommands();
+  RegisterFontCommands();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -442,6 +443,7 @@ bool CPellowenFormView::UpdateLiveDialogs() {
   PositionQuestionDialogs();
   RenumberQuestionDialogs();
   SetUpdateFileLoading(false);
+  if (m_bDeselected) RetargetMathDialog(true);
   return true;
 }
 
@@ -563,11 +565,13 @@ void CPellowenFormView::SelectQuestion(int index, int fType) {
     }
     m_iCurrentDlg = index;
     EnsureVisible(index);
+    RetargetMathDialog(false);
   } else if (index == wxr::QUESTION_ID_NONE) {
     if (CDlgQuestion* pCur = GetQuestionDlg(m_iCurrentDlg))
       pCur->SetNullFocus();
     else
       m_pTitle->SetNullFocus();
+    RetargetMathDialog(true);
   }
 }
 
@@ -883,6 +887,7 @@ bool CPellowenFormView::OnFileSaveAs() {
 }
 
 bool CPellowenFormView::QueryClose() {
+  m_session.CloseMathDialog();
   bool bGoOn = true;
   PromptAndSave(bGoOn);
   return bGoOn;
