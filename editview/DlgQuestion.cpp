@@ -587,9 +587,14 @@ void CDlgQuestion::SetItemFocus(int iCode) {
 
 void CDlgQuestion::SetNullFocus() {
   TRACE(TRACE_INFO, "CDlgQuestion::SetNullFocus() \n");
-  // The focused field of this dialog gives up the focus.
+  // The focused field of this dialog gives up the focus to no other window: focusing the dialog's
+  // panel would hand it on to the panel's next field, which reports it and selects the question again.
   wxWindow* pFocus = wxWindow::FindFocus();
-  if (m_pWnd && pFocus && pFocus != m_pWnd.get() && IsWithin(pFocus, m_pWnd.get())) m_pWnd->SetFocusIgnoringChildren();
+  if (m_pWnd && pFocus && pFocus != m_pWnd.get() && IsWithin(pFocus, m_pWnd.get())) {
+    wxWindow* pTop = wxGetTopLevelParent(m_pWnd.get());
+    if (pTop != nullptr && GTK_IS_WINDOW(pTop->GetHandle()))
+      gtk_window_set_focus(GTK_WINDOW(pTop->GetHandle()), nullptr);
+  }
   ShowSelectionMarker(false);
   m_bNullFocus = true;
 }

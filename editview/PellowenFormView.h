@@ -268,6 +268,8 @@ class CPellowenFormView : public wxPanel, public CFrameView, public CDocumentObs
   // After an import replaced the quiz with one that has no file: the old lock goes, title and view.
   void ShowImportedQuiz();
   void OnBackgroundPress(bool bRight, bool bForwarded, const wxPoint& screenPoint);
+  // Gives the keyboard focus to the view's focus sink, so that no field holds it.
+  void FocusSink();
   void ShowQuestionMenu(const wxPoint& screenPoint, bool bAllDisabled);
   void PostFocus(int index, int fType);
   bool PromptAndSave(bool& bGoOn);
@@ -277,6 +279,8 @@ class CPellowenFormView : public wxPanel, public CFrameView, public CDocumentObs
   CPellowenDoc& m_doc;
   CEditSession& m_session;
   CTitleDialog* m_pTitle = nullptr;
+  // A one-pixel child without fields that holds the keyboard focus while nothing is selected.
+  wxWindow* m_pFocusSink = nullptr;
   std::vector<std::unique_ptr<CDlgQuestion>> m_aQuestionDlgs;
   livewindows::CLiveWindows m_live;
   int m_iCurrentDlg = -1;
