@@ -30,6 +30,9 @@ class CMarnikApp : public CPellowenApp {
                         return new CQuizHTMLPreview(pParent, doc);
                       }});
     if (!CPellowenApp::OnInit()) return false;
+    // The math palette goes and comes back with the editing view.
+    if (CMainFrame* pFrame = GetMainFrame())
+      pFrame->SetPaletteShow([this](bool bShow) { m_pSession->ShowMathDialogWithView(bShow); });
     if (QuitWhenShown()) Bind(wxEVT_IDLE, &CMarnikApp::OnIdleQuit, this);
     return true;
   }

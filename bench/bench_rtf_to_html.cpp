@@ -116,14 +116,20 @@ BENCHMARK(BM_RtfToHtmlWarmCache)->Unit(benchmark::kMillisecond);
 
 std::size_t g_mixedHtmlBytes = 0;
 
-void BM_RtfToHtmlMixed(benchmark::State& state) {
+// bFreshOutput: every conversion writes into a new string (the memory of the previous output is
+// given back first), as the first conversion of a field does; otherwise into the previous output's
+// room, as a caller that keeps its string does (html.clear() keeps the capacity).
+void RtfToHtmlMixed(benchmark::State& state, bool bFreshOutput) {
   const std::string& rtf = Mixed();
   CRTFConversionContainer& cache = CRTFConversionContainer::GetInstance();
   std::string html;
   for (auto _ : state) {
     state.PauseTiming();
     cache.RemoveAll();
-    html = std::string();
+    if (bFreshOutput)
+      std::string().swap(html);
+    else
+      html.clear();
     state.ResumeTiming();
     ConvertRTFToHTML(html, rtf);
     benchmark::DoNotOptimize(html.data());
@@ -133,7 +139,10 @@ void BM_RtfToHtmlMixed(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(rtf.size()));
   state.counters["html_bytes"] = static_cast<double>(html.size());
 }
+void BM_RtfToHtmlMixed(benchmark::State& state) { RtfToHtmlMixed(state, true); }
+void BM_RtfToHtmlMixedReused(benchmark::State& state) { RtfToHtmlMixed(state, false); }
 BENCHMARK(BM_RtfToHtmlMixed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RtfToHtmlMixedReused)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_RtfTokenizeMixed(benchmark::State& state) {
   const std::string& rtf = Mixed();
@@ -185,16 +194,27 @@ int main(int argc, char** argv) {
   if (mixedMs > 0) {
     const double bytes = static_cast<double>(Mixed().size());
     const double speed = MBps(bytes, mixedMs);
-    Line("mixed 20 MB", bytes, mixedMs, collector.Ms("BM_RtfTokenizeMixed"));
+    const double tokenizerMs = collector.Ms("BM_RtfTokenizeMixed");
+    Line("mixed 20 MB, new output", bytes, mixedMs, tokenizerMs);
     std::printf("  (budget 100 MB/s: %s)\n", speed >= 100 ? "ok" : "OVER");
+    const double reusedMs = collector.Ms("BM_RtfToHtmlMixedReused");
+    if (reusedMs > 0) {
+      Line("mixed 20 MB, reused output", bytes, reusedMs, tokenizerMs);
+      std::printf("  (budget 100 MB/s: %s)\n", MBps(bytes, reusedMs) >= 100 ? "ok" : "OVER");
+    }
 
     const std::string file = (std::filesystem::temp_directory_path() / "bench-mixed.rtf").string();
     std::ofstream(file, std::ios::binary) << Mixed();
     const double unrtf = bench::TimeCommand({"unrtf", "--html", file});
     if (unrtf > 0) {
       const double factor = unrtf * 1000 / mixedMs;
-      std::printf("  unrtf --html %.1f ms %.2f MB/s: %.0f x faster   (budget 50 x: %s)\n", unrtf * 1000,
-                  MBps(bytes, unrtf * 1000), factor, factor >= 50 ? "ok" : "OVER");
+      std::printf("  unrtf --html %.1f ms %.2f MB/s: %.0f x faster with new output   (budget 50 x: %s)\n",
+                  unrtf * 1000, MBps(bytes, unrtf * 1000), factor, factor >= 50 ? "ok" : "OVER");
+      if (reusedMs > 0) {
+        const double reusedFactor = unrtf * 1000 / reusedMs;
+        std::printf("  %.0f x faster with reused output   (budget 50 x: %s)\n", reusedFactor,
+                    reusedFactor >= 50 ? "ok" : "OVER");
+      }
     } else {
       std::printf("  unrtf --html did not run (make bench installs it)\n");
     }

@@ -356,6 +356,15 @@ bool CDlgQuestion::Create(wxWindow* pParent) {
     e.Skip();
   });
   m_ctrlType->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnComboSelOK(); });
+  // Tab from the type box goes on to the answer editor, whichever editor the box last made; the
+  // toolkit's own order would give the focus to the image box, which shows none and takes no keys.
+  m_ctrlType->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() != WXK_TAB || e.HasAnyModifiers()) {
+      e.Skip();
+      return;
+    }
+    NextFieldFromTypeBox();
+  });
   ConnectTypeBoxFocus();
   BindChildPresses(m_ctrlQuestionText.get());
   BindChildPresses(m_ctrlType.get());
@@ -578,9 +587,14 @@ void CDlgQuestion::SetItemFocus(int iCode) {
 
 void CDlgQuestion::SetNullFocus() {
   TRACE(TRACE_INFO, "CDlgQuestion::SetNullFocus() \n");
-  // The focused field of this dialog gives up the focus.
+  // The focused field of this dialog gives up the focus to no other window: focusing the dialog's
+  // panel would hand it on to the panel's next field, which reports it and selects the question again.
   wxWindow* pFocus = wxWindow::FindFocus();
-  if (m_pWnd && pFocus && pFocus != m_pWnd.get() && IsWithin(pFocus, m_pWnd.get())) m_pWnd->SetFocusIgnoringChildren();
+  if (m_pWnd && pFocus && pFocus != m_pWnd.get() && IsWithin(pFocus, m_pWnd.get())) {
+    wxWindow* pTop = wxGetTopLevelParent(m_pWnd.get());
+    if (pTop != nullptr && GTK_IS_WINDOW(pTop->GetHandle()))
+      gtk_window_set_focus(GTK_WINDOW(pTop->GetHandle()), nullptr);
+  }
   ShowSelectionMarker(false);
   m_bNullFocus = true;
 }
@@ -595,13 +609,17 @@ void CDlgQuestion::DropDownTypeList() {
   if (auto* combo = GTK_COMBO_BOX(m_ctrlType->GetHandle())) gtk_combo_box_popup(combo);
 }
 
+void CDlgQuestion::NextFieldFromTypeBox() {
+  wxWindow* pFirst = m_pAnswerDlg && m_pAnswerDlg->HasItems() ? m_pAnswerDlg->GetFirstControl() : nullptr;
+  if (pFirst && pFirst->IsEnabled())
+    pFirst->SetFocus();
+  else
+    Post(wxr::EVT_QUESTION_FOCUS, m_iDialogID + 1, 1);
+}
+
 void CDlgQuestion::NextField() {
   if (IsFocusOn(m_ctrlType.get())) {
-    wxWindow* pFirst = m_pAnswerDlg && m_pAnswerDlg->HasItems() ? m_pAnswerDlg->GetFirstControl() : nullptr;
-    if (pFirst && pFirst->IsEnabled())
-      pFirst->SetFocus();
-    else
-      Post(wxr::EVT_QUESTION_FOCUS, m_iDialogID + 1, 1);
+    NextFieldFromTypeBox();
   } else if (IsFocusOn(m_ctrlQuestionText.get())) {
     if (m_ctrlType) m_ctrlType->SetFocus();  // the next control of the tab order
   } else if (m_pAnswerDlg) {

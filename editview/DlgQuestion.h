@@ -143,6 +143,8 @@ class CDlgQuestion {
   void BindChildPresses(wxWindow* pWindow);
   void ConnectTypeBoxFocus();
   static void OnTypeBoxFocusChanged(void* widget, void* pspec, CDlgQuestion* self);
+  // From the type box to the answer editor's first field, or to the next question's text.
+  void NextFieldFromTypeBox();
   bool IsFocusOn(wxWindow* pCtrl) const;
   void DropDownTypeList();
   void Post(wxEventType type, int iArg, long lArg);

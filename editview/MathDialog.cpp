@@ -47,6 +47,20 @@ bool InsertSymbolSteps(RichField* pField, const std::vector<mathsym::Step>& step
   return true;
 }
 
+wxFont CellLabelFont(wxDC& dc, const wxFont& base, const wxString& label, int width) {
+  // One pixel of room on each side; the smallest size stays readable.
+  constexpr int kMinPixels = 6;
+  wxFont font = base;
+  dc.SetFont(font);
+  int pixels = font.GetPixelSize().y;
+  while (pixels > kMinPixels && dc.GetTextExtent(label).x > width - 2) {
+    font.SetPixelSize(wxSize(0, --pixels));
+    dc.SetFont(font);
+  }
+  dc.SetFont(base);
+  return font;
+}
+
 // ---- grid
 
 CToolBarBtnCtrl::CToolBarBtnCtrl(wxWindow* pParent, const mathsym::Strip& strip)
@@ -118,8 +132,10 @@ void CToolBarBtnCtrl::OnPaint(wxPaintEvent&) {
     }
     const wxString label = U8(mathsym::CellLabel(m_strip.id, i));
     wxDCClipper clip(dc, r);
+    dc.SetFont(CellLabelFont(dc, font, label, r.width));
     const wxSize extent = dc.GetTextExtent(label);
     dc.DrawText(label, r.x + std::max(0, (r.width - extent.x) / 2), r.y + (r.height - extent.y) / 2);
+    dc.SetFont(font);
   }
   // The keyboard selection: a frame inside its cell.
   if (m_iSelected >= 0 && m_iSelected < m_strip.count) {

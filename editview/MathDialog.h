@@ -16,6 +16,7 @@
 #include <array>
 
 #include <wx/button.h>
+#include <wx/dc.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/weakref.h>
@@ -126,6 +127,10 @@ class CMathDialog : public wxDialog {
   std::array<CToolBarBtn*, 13> m_buttons{};
   wxWeakRef<RichField> m_pTarget;
 };
+
+// The grid's font for a cell label: the base font, made smaller until the label fits a cell of the
+// given width (down to a readable least size).
+wxFont CellLabelFont(wxDC& dc, const wxFont& base, const wxString& label, int width);
 
 // Carries out a cell's steps on a field (plain text at the selection, RTF at the caret through the
 // insertion marker); the caret ends after the insertion. False when a step could not be applied.

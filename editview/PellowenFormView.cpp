@@ -24,6 +24,15 @@ namespace {
 
 constexpr int kLiveCount = livewindows::kLiveCount;
 
+// Takes the focus when asked, never from Tab, and tells no one.
+class CFocusSink : public wxWindow {
+ public:
+  explicit CFocusSink(wxWindow* pParent) : wxWindow(pParent, wxID_ANY, wxPoint(0, 0), wxSize(1, 1), wxBORDER_NONE) {
+    SetBackgroundColour(pParent->GetBackgroundColour());
+  }
+  bool AcceptsFocusFromKeyboard() const override { return false; }
+};
+
 bool InWindow(wxWindow* pOuter, wxWindow* pInner) {
   for (wxWindow* p = pInner; p; p = p->GetParent())
     if (p == pOuter) return true;
@@ -87,6 +96,8 @@ CPellowenFormView::CPellowenFormView(wxWindow* pParent, CPellowenDoc& doc, CEdit
       m_doc(doc),
       m_session(session) {
   SetBackgroundColour(*wxWHITE);
+  // Made first, so that the title block covers it.
+  m_pFocusSink = new CFocusSink(this);
   res::RegisterTitleResources();
   m_pTitle = new CTitleDialog();
   if (!m_pTitle->Create(this)) {
@@ -240,6 +251,7 @@ void CPellowenFormView::RegisterCommands() {
   RegisterImportCommands();
   RegisterClipboardCommands();
   RegisterFormatCommands();
+  RegisterFontCommands();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -442,6 +454,7 @@ bool CPellowenFormView::UpdateLiveDialogs() {
   PositionQuestionDialogs();
   RenumberQuestionDialogs();
   SetUpdateFileLoading(false);
+  if (m_bDeselected) RetargetMathDialog(true);
   return true;
 }
 
@@ -563,11 +576,13 @@ void CPellowenFormView::SelectQuestion(int index, int fType) {
     }
     m_iCurrentDlg = index;
     EnsureVisible(index);
+    RetargetMathDialog(false);
   } else if (index == wxr::QUESTION_ID_NONE) {
     if (CDlgQuestion* pCur = GetQuestionDlg(m_iCurrentDlg))
       pCur->SetNullFocus();
     else
       m_pTitle->SetNullFocus();
+    RetargetMathDialog(true);
   }
 }
 
@@ -599,16 +614,21 @@ void CPellowenFormView::OnBackgroundPress(bool bRight, bool bForwarded, const wx
   }
   m_bDeselected = true;
   SelectQuestion(wxr::QUESTION_ID_NONE, 0);
-  // The view itself keeps the focus, so that no field takes it back and selects its question.
-  SetFocusIgnoringChildren();
+  FocusSink();
+}
+
+void CPellowenFormView::FocusSink() {
+  // Not SetFocusIgnoringChildren(): GTK hands a panel's focus on to its next field, whose focus
+  // notification would select that field's question again.
+  if (m_pFocusSink) m_pFocusSink->SetFocus();
 }
 
 void CPellowenFormView::ShowQuestionMenu(const wxPoint& screenPoint, bool bAllDisabled) {
   if (bAllDisabled) {
     m_bDeselected = true;
     SelectQuestion(wxr::QUESTION_ID_NONE, 0);
-    // As for a left press: the view keeps the focus, so that no control of the dialog takes it.
-    SetFocusIgnoringChildren();
+    // As for a left press: no control of the dialog keeps or takes the focus.
+    FocusSink();
   }
   std::unique_ptr<wxMenu> pMenu = BuildQuestionMenu();
   UpdatePopUpQuestionMenu(pMenu.get(), bAllDisabled);
@@ -883,6 +903,7 @@ bool CPellowenFormView::OnFileSaveAs() {
 }
 
 bool CPellowenFormView::QueryClose() {
+  m_session.CloseMathDialog();
   bool bGoOn = true;
   PromptAndSave(bGoOn);
   return bGoOn;

@@ -23,7 +23,9 @@
 #include "editview/DropGeometry.h"
 #include "editview/LiveWindows.h"
 #include "editview/LockState.h"
+#include "editview/MathDialog.h"
 #include "editview/PasteRules.h"
+#include "platform/wx/RichCharFormat.h"
 #include "shell/FrameView.h"
 #include "shell/PellowenDoc.h"
 
@@ -92,6 +94,16 @@ class CEditSession {
   // The frame's factory of the editing view.
   FrameViewFactory Factory();
 
+  // The math symbol palette (editview/PellowenFormViewFonts.cpp): made by the first Math Symbols
+  // command and kept across view switches; null when there is none or its window is gone.
+  CMathDialog* GetMathDialog() const { return m_pMathDialog.get(); }
+  // Makes the palette when it is missing (beside the frame), shows and raises it, and targets the field.
+  CMathDialog* ShowMathDialog(wxWindow* pFrame, RichField* pTarget);
+  // The frame's view switch: hidden with the editing view, shown again with it when it was shown.
+  void ShowMathDialogWithView(bool bShow);
+  // Ends the palette (the program closes).
+  void CloseMathDialog();
+
  private:
   class RefreshTimer : public wxTimer {
    public:
@@ -105,6 +117,8 @@ class CEditSession {
   bool m_bImported = false;
   FormViewPrompts m_prompts;
   CPellowenFormView* m_pView = nullptr;
+  wxWeakRef<CMathDialog> m_pMathDialog;
+  bool m_bMathDialogHidden = false;
   RefreshTimer m_timer{*this};
 };
 
@@ -222,7 +236,25 @@ class CPellowenFormView : public wxPanel, public CFrameView, public CDocumentObs
  private:
   void RegisterFormatCommands();
 
+ public:
+  // Font dialog and math palette (editview/PellowenFormViewFonts.cpp).
+  // The field the math palette inserts into: the current dialog's field that last had the focus.
+  RichField* GetCurrentRichEditCtrl();
+  // Applies a whole character format to the current field's selection; true when applied (the quiz
+  // is then modified).
+  bool SetComplexFormat(const RichCharFormat& format);
+  // The current field's selection format; left alone without a current dialog.
+  void GetComplexFormat(RichCharFormat& format);
+  // Font (57696): the font dialog on the selection's format, its choice applied on OK.
+  void OnFormatFont();
+  // Mathematical Symbols (32920): the palette shown, targeting the current field.
+  void OnMathSymbols();
+
  private:
+  void RegisterFontCommands();
+  // The palette follows the current field (null: no target).
+  void RetargetMathDialog(bool bClear);
+
   void AddEmptyQuestion();
   void SynchDialogs();
   void SynchData(bool bSpareCurrent);
@@ -236,6 +268,8 @@ class CPellowenFormView : public wxPanel, public CFrameView, public CDocumentObs
   // After an import replaced the quiz with one that has no file: the old lock goes, title and view.
   void ShowImportedQuiz();
   void OnBackgroundPress(bool bRight, bool bForwarded, const wxPoint& screenPoint);
+  // Gives the keyboard focus to the view's focus sink, so that no field holds it.
+  void FocusSink();
   void ShowQuestionMenu(const wxPoint& screenPoint, bool bAllDisabled);
   void PostFocus(int index, int fType);
   bool PromptAndSave(bool& bGoOn);
@@ -245,6 +279,8 @@ class CPellowenFormView : public wxPanel, public CFrameView, public CDocumentObs
   CPellowenDoc& m_doc;
   CEditSession& m_session;
   CTitleDialog* m_pTitle = nullptr;
+  // A one-pixel child without fields that holds the keyboard focus while nothing is selected.
+  wxWindow* m_pFocusSink = nullptr;
   std::vector<std::unique_ptr<CDlgQuestion>> m_aQuestionDlgs;
   livewindows::CLiveWindows m_live;
   int m_iCurrentDlg = -1;

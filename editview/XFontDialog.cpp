@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <gtk/gtk.h>
+
 #include <wx/app.h>
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
@@ -237,6 +239,14 @@ CXFontDialog::CXFontDialog(const RichCharFormat& format, wxWindow* pParent)
 
   // The lists start at the format's values.
   if (!format.face.empty()) m_pFace->SetStringSelection(U8(format.face));
+  if (m_pFace->GetSelection() == wxNOT_FOUND && m_pFace->GetCount() > 0) {
+    // A face the list lacks (or a mixed selection) shows no face. The list gets a cursor without a
+    // selection, so that taking the focus does not select its first face.
+    GtkTreePath* path = gtk_tree_path_new_first();
+    gtk_tree_view_set_cursor(m_pFace->m_treeview, path, nullptr, FALSE);
+    gtk_tree_path_free(path);
+    gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(m_pFace->m_treeview));
+  }
   const bool bold = format.effects & CFE_BOLD, italic = format.effects & CFE_ITALIC;
   if ((format.mask & (CFM_BOLD | CFM_ITALIC)) == (CFM_BOLD | CFM_ITALIC))
     m_pStyle->SetSelection(bold && italic ? 3 : bold ? 2 : italic ? 1 : 0);

@@ -1,8 +1,10 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -18,9 +20,10 @@ namespace {
 
 bool Failed(std::uint32_t hr) { return (hr & 0x80000000u) != 0; }
 
-// Whether a file can be written at the path, without touching what is there: an existing file is
-// opened for writing but not truncated, a new one is created and removed again. The new content
-// replaces the old file only once it is complete (SaveXML).
+// Whether a file can be written at the path, without touching the name: an existing file is opened
+// for writing but not truncated; for a new one a uniquely named file is created beside it and removed
+// again, so that an interruption never leaves a file under the quiz's name. The new content replaces
+// the old file only once it is complete (SaveXML).
 bool CanCreateFile(const std::string& csPath) {
   int fd = ::open(csPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd >= 0) {
@@ -28,10 +31,13 @@ bool CanCreateFile(const std::string& csPath) {
     return true;
   }
   if (errno != ENOENT) return false;
-  fd = ::open(csPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  struct stat st {};
+  if (::lstat(csPath.c_str(), &st) == 0) return false;  // a link to nothing
+  std::string probe = csPath + ".~XXXXXX.tmp";
+  fd = ::mkostemps(probe.data(), 4, O_CLOEXEC);
   if (fd < 0) return false;
   ::close(fd);
-  ::unlink(csPath.c_str());
+  ::unlink(probe.c_str());
   return true;
 }
 

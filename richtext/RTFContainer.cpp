@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <span>
 
+#include "richtext/ByteScan.h"
 #include "richtext/RtfReader.h"
 #include "richtext/SymbolFontMap.h"
 #include "services/StrUtil.h"
@@ -35,18 +37,16 @@ bool ConvertRTFToHTMLCached(std::string& html, const std::string& rtf) {
     if (cache.LookupKey(key, html)) return true;
   }
 
-  CRTF_HTMLConverter converter;
-  converter.Convert(rtf);
-  if (converter.GetHTML().empty()) {
+  // Written straight into html: the room of a string that held an earlier fragment is reused.
+  CRTF_HTMLConverter::ConvertTo(rtf, html);
+  if (html.empty()) {
     // Not RTF, or nothing in it: the text itself, made safe for a page.
-    html.clear();
     if (rtf::IsXmlSafeText(rtf))
       AppendHTMLEscaped(html, rtf);
     else
       AppendHTMLEscaped(html, rtf::XmlSafeText(rtf));
     return true;
   }
-  converter.TakeHTML(html);
   if (bCacheable) cache.AddKey(key, html);
   return true;
 }
@@ -158,7 +158,8 @@ struct FontKey {
   bool operator==(const FontKey&) const = default;
 };
 
-enum class Effect { Bold, Italic, Underline, Sub, Super };
+enum class Effect { Bold, Italic, Underline, Sub, Super };  // the order in which they open
+constexpr unsigned Bit(Effect e) { return 1u << static_cast<unsigned>(e); }
 
 void AppendDecimal(std::string& out, long long n) {
   char digits[24];
@@ -199,6 +200,17 @@ constexpr auto kPlainChar = [] {
   for (int c = 0x20; c < 0x80; ++c) table[static_cast<std::size_t>(c)] = c != '&' && c != '<' && c != '>' && c != '"';
   return table;
 }();
+
+// Position of the first character at or after from that is not written as it stands.
+std::size_t FindNotPlain(std::string_view text, std::size_t from) {
+  using namespace rtf::bytescan;
+  return Find(
+      text, from,
+      [](std::uint64_t w) {
+        return Below(w, 0x20) | High(w) | Equal(w, '&') | Equal(w, '<') | Equal(w, '>') | Equal(w, '"');
+      },
+      [](unsigned char c) { return !kPlainChar[c]; });
+}
 
 // The framed tags of the elements that never change, as the fragment writer writes them.
 struct FramedTags {
@@ -297,30 +309,27 @@ class HtmlWriter {
       OpenFont(key);
     }
 
-    std::array<Effect, 4> wanted{};
-    std::size_t nWanted = 0;
-    if (f.bold) wanted[nWanted++] = Effect::Bold;
-    if (f.italic) wanted[nWanted++] = Effect::Italic;
-    if (f.underline) wanted[nWanted++] = Effect::Underline;
-    if (f.vertical == rtf::VerticalPos::Sub) wanted[nWanted++] = Effect::Sub;
-    if (f.vertical == rtf::VerticalPos::Super) wanted[nWanted++] = Effect::Super;
-    const auto isWanted = [&](Effect e) {
-      return std::find(wanted.begin(), wanted.begin() + nWanted, e) != wanted.begin() + nWanted;
-    };
+    unsigned wanted = 0;  // the set of Bit(effect)
+    if (f.bold) wanted |= Bit(Effect::Bold);
+    if (f.italic) wanted |= Bit(Effect::Italic);
+    if (f.underline) wanted |= Bit(Effect::Underline);
+    if (f.vertical == rtf::VerticalPos::Sub) wanted |= Bit(Effect::Sub);
+    if (f.vertical == rtf::VerticalPos::Super) wanted |= Bit(Effect::Super);
 
     // Close from the first open effect that is no longer wanted, then open what is missing.
-    for (std::size_t i = 0; i < m_nOpen; ++i) {
-      if (!isWanted(m_Open[i])) {
-        CloseEffects(i);
-        break;
+    if (wanted != m_OpenSet) {
+      for (std::size_t i = 0; i < m_nOpen; ++i) {
+        if (!(wanted & Bit(m_Open[i]))) {
+          CloseEffects(i);
+          break;
+        }
       }
-    }
-    for (std::size_t w = 0; w < nWanted; ++w) {
-      if (std::find(m_Open.begin(), m_Open.begin() + m_nOpen, wanted[w]) == m_Open.begin() + m_nOpen)
-        OpenEffect(wanted[w]);
+      // The missing ones in their order, which is the order of their bits.
+      for (unsigned missing = wanted & ~m_OpenSet; missing != 0; missing &= missing - 1)
+        OpenEffect(static_cast<Effect>(std::countr_zero(missing)));
     }
 
-    if (rtf::IsSymbolFace(m_Doc, f.font))
+    if (m_bOpenFontSymbol)
       AddText(rtf::SymbolTextToUnicode(run.text));
     else
       AddText(run.text);
@@ -328,23 +337,26 @@ class HtmlWriter {
 
   void OpenFont(const FontKey& key) {
     if (m_bFontOpen) m_Out += m_Tags.fontClose;
-    m_Out += FontTagOf(key);
+    const FontTag& tag = FontTagOf(key);
+    m_Out += tag.framed;
+    m_bOpenFontSymbol = tag.bSymbol;
     m_bFontOpen = true;
     m_OpenFont = key;
   }
 
   struct FontTag {
     FontKey key;
-    std::string framed;  // the framed opening font tag
+    std::string framed;    // the framed opening font tag
+    bool bSymbol = false;  // the face is "Symbol": its text is written as the characters it shows
   };
 
   // The framed opening tag of a face, size and colour, made once per conversion.
-  const std::string& FontTagOf(const FontKey& key) {
-    if (m_pLastFont && m_pLastFont->key == key) return m_pLastFont->framed;
+  const FontTag& FontTagOf(const FontKey& key) {
+    if (m_pLastFont && m_pLastFont->key == key) return *m_pLastFont;
     for (const FontTag& t : m_FontTags) {
       if (t.key == key) {
         m_pLastFont = &t;
-        return t.framed;
+        return t;
       }
     }
     std::string style = "\"font-size: ";
@@ -376,32 +388,23 @@ class HtmlWriter {
     open.SetState(HTML_STATE_OPEN);
     open.SetAttribute("style", style);
     open.SetAttribute("color", color);
-    m_FontTags.push_back(FontTag{key, FramedTags::Framed(open)});
+    m_FontTags.push_back(FontTag{key, FramedTags::Framed(open), rtf::IsSymbolFace(m_Doc, key.font)});
     m_pLastFont = nullptr;  // the vector may have moved
-    return m_FontTags.back().framed;
+    return m_FontTags.back();
   }
 
   void OpenEffect(Effect e) {
-    switch (e) {
-      case Effect::Bold: m_Out += m_Tags.bold; break;
-      case Effect::Italic: m_Out += m_Tags.italic; break;
-      case Effect::Underline: m_Out += m_Tags.underline; break;
-      case Effect::Sub: m_Out += m_Tags.sub; break;
-      case Effect::Super: m_Out += m_Tags.super; break;
-    }
+    m_Out += *m_OpenTag[static_cast<std::size_t>(e)];
     m_Open[m_nOpen++] = e;
+    m_OpenSet |= Bit(e);
   }
 
   // Closes the open effects from the innermost down to (and including) position from.
   void CloseEffects(std::size_t from) {
     while (m_nOpen > from) {
-      switch (m_Open[--m_nOpen]) {
-        case Effect::Bold: m_Out += m_Tags.boldOff; break;
-        case Effect::Italic: m_Out += m_Tags.italicOff; break;
-        case Effect::Underline: m_Out += m_Tags.underlineOff; break;
-        case Effect::Sub:
-        case Effect::Super: m_Out += m_Tags.noSuperSub; break;
-      }
+      const Effect e = m_Open[--m_nOpen];
+      m_OpenSet &= ~Bit(e);
+      m_Out += *m_CloseTag[static_cast<std::size_t>(e)];
     }
   }
 
@@ -410,8 +413,7 @@ class HtmlWriter {
     std::size_t i = 0;
     while (i < text.size()) {
       // Bulk-copy the characters that need no escaping.
-      std::size_t j = i;
-      while (j < text.size() && kPlainChar[static_cast<unsigned char>(text[j])]) ++j;
+      const std::size_t j = FindNotPlain(text, i);
       if (j > i) {
         if (m_bBulletPending && !IsBlank(text.substr(i, j - i))) AddBullet();
         out.append(text.data() + i, j - i);
@@ -457,6 +459,11 @@ class HtmlWriter {
   const rtf::Document& m_Doc;
   std::string& m_Out;
   const FramedTags& m_Tags = Tags();
+  // The tags that open and close each effect, by Effect.
+  const std::array<const std::string*, 5> m_OpenTag{&m_Tags.bold, &m_Tags.italic, &m_Tags.underline, &m_Tags.sub,
+                                                    &m_Tags.super};
+  const std::array<const std::string*, 5> m_CloseTag{&m_Tags.boldOff, &m_Tags.italicOff, &m_Tags.underlineOff,
+                                                     &m_Tags.noSuperSub, &m_Tags.noSuperSub};
   rtf::ParaFormat m_Previous;
   bool m_bHasPrevious = false;
   std::vector<FontTag> m_FontTags;
@@ -464,8 +471,10 @@ class HtmlWriter {
   int m_nParagraphCount = 0;
   bool m_bFontOpen = false;
   FontKey m_OpenFont;
-  std::array<Effect, 5> m_Open{};
+  bool m_bOpenFontSymbol = false;
+  std::array<Effect, 5> m_Open{};  // the open effects, outermost first
   std::size_t m_nOpen = 0;
+  unsigned m_OpenSet = 0;  // the set of Bit(effect) of m_Open
   bool m_bBulletPending = false;
 };
 
@@ -522,18 +531,21 @@ void CRTF_HTMLConverter::SetRTF(const std::string& rtf) { m_csInput = rtf; }
 
 void CRTF_HTMLConverter::Convert() { Convert(m_csInput); }
 
-void CRTF_HTMLConverter::Convert(std::string_view rtf) {
-  m_csOutput.clear();
+void CRTF_HTMLConverter::ConvertTo(std::string_view rtf, std::string& out) {
+  out.clear();
   if (!IsRTFDocument(rtf)) return;
 
   // Framed tags make the fragment up to about eight times the size of its RTF: room for that,
   // so that a large fragment is not copied as it grows (untouched room costs no memory).
-  m_csOutput.reserve(rtf.size() * 8 + 256);
-  AdviseHugePages(m_csOutput);
+  const std::size_t nRoom = rtf.size() * 8 + 256;
+  if (out.capacity() < nRoom) {
+    out.reserve(nRoom);
+    AdviseHugePages(out);
+  }
   rtf::Document tables;
-  HtmlSink sink(tables, m_csOutput);
+  HtmlSink sink(tables, out);
   if (!rtf::Read(TrimLineEnds(rtf), tables, sink)) {
-    m_csOutput.clear();
+    out.clear();
     return;
   }
   sink.Finish();

@@ -91,7 +91,10 @@ class CRTF_HTMLConverter {
   void Convert();
   // The same for the given text, without keeping a copy of it. Each paragraph is written as the
   // reader ends it.
-  void Convert(std::string_view rtf);
+  void Convert(std::string_view rtf) { ConvertTo(rtf, m_csOutput); }
+  // As Convert, into out (emptied first; the room it has is used, so that a string kept for the
+  // next conversion is not allocated again).
+  static void ConvertTo(std::string_view rtf, std::string& out);
   // Fills the output from a document model already read.
   void ConvertDocument(const rtf::Document& doc);
   const std::string& GetHTML() const { return m_csOutput; }

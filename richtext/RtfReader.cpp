@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "richtext/ByteScan.h"
 #include "richtext/RtfCodePage.h"
 #include "richtext/RtfTokenizer.h"
 #include "services/StrUtil.h"
@@ -55,34 +56,36 @@ struct KwInfo {
   char32_t ch = 0;
 };
 
-// Open-addressing table of the control words the reader knows (looked up for every control word).
+// Open-addressing table of the control words the reader knows (looked up for every control word,
+// by the key the tokenizer made while reading it).
 class KeywordTable {
  public:
-  static constexpr std::size_t kSlots = 1024;  // a power of two, well above the word count
+  static constexpr unsigned kSlotBits = 10;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;  // well above the word count
 
   void Add(std::string_view w, KwInfo info) {
-    std::size_t i = Hash(w) & (kSlots - 1);
-    while (!m_words[i].empty()) i = (i + 1) & (kSlots - 1);
-    m_words[i] = w;
-    m_info[i] = info;
+    const std::uint64_t key = WordKey(w);
+    std::size_t i = Slot(key);
+    while (!m_slots[i].word.empty()) i = (i + 1) & (kSlots - 1);
+    m_slots[i] = Entry{w, key, info};
   }
-  KwInfo Find(std::string_view w) const {
-    std::size_t i = Hash(w) & (kSlots - 1);
-    while (!m_words[i].empty()) {
-      if (m_words[i] == w) return m_info[i];
-      i = (i + 1) & (kSlots - 1);
+  KwInfo Find(std::string_view w, std::uint64_t key) const {
+    for (std::size_t i = Slot(key); !m_slots[i].word.empty(); i = (i + 1) & (kSlots - 1)) {
+      const Entry& e = m_slots[i];
+      // The key is the whole of a name of up to eight letters.
+      if (e.key == key && e.word.size() == w.size() && (w.size() <= 8 || e.word == w)) return e.info;
     }
     return KwInfo{};
   }
 
  private:
-  static std::size_t Hash(std::string_view w) {
-    std::uint32_t h = 2166136261u;
-    for (char c : w) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h ^ (h >> 15);
-  }
-  std::array<std::string_view, kSlots> m_words{};
-  std::array<KwInfo, kSlots> m_info{};
+  struct Entry {
+    std::string_view word;
+    std::uint64_t key = 0;
+    KwInfo info;
+  };
+  static std::size_t Slot(std::uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits); }
+  std::array<Entry, kSlots> m_slots{};
 };
 
 const KeywordTable& Keywords() {
@@ -99,7 +102,19 @@ const KeywordTable& Keywords() {
   return table;
 }
 
-KwInfo Lookup(std::string_view word) { return Keywords().Find(word); }
+KwInfo Lookup(const Token& word) { return Keywords().Find(word.text, word.wordKey); }
+
+// True when every byte is printable ASCII or a tab.
+bool IsPrintableAscii(std::string_view text) {
+  using namespace bytescan;
+  for (std::size_t i = 0;; ++i) {
+    // The next byte that is not printable ASCII.
+    i = Find(text, i, [](std::uint64_t w) { return Below(w, 0x20) | High(w) | Equal(w, 0x7F); },
+             [](unsigned char c) { return c < 0x20 || c >= 0x7F; });
+    if (i == text.size()) return true;
+    if (text[i] != '\t') return false;
+  }
+}
 
 // iconv converters are costly to open: each thread keeps its own for all reads.
 CodePages& ThreadCodePages() {
@@ -130,6 +145,33 @@ struct GroupState {
   int ilvl = 0;
   bool star = false;      // "\*" opened this group
   bool pnBullet = false;  // Pn: the numbering is a bullet
+};
+
+// RTF font numbers -> index in the document's fonts (the first entry of a number wins). The usual
+// small numbers are looked up in a table, others in a map.
+class FontNumbers {
+ public:
+  void Add(int number, int index) {
+    if (number >= 0 && number < kTableSize) {
+      const std::size_t n = static_cast<std::size_t>(number);
+      if (m_table.size() <= n) m_table.resize(n + 1, -1);
+      if (m_table[n] < 0) m_table[n] = index;
+    } else {
+      m_others.emplace(number, index);
+    }
+  }
+  // -1 when the number has no entry.
+  int Find(int number) const {
+    if (number >= 0 && number < kTableSize)
+      return static_cast<std::size_t>(number) < m_table.size() ? m_table[static_cast<std::size_t>(number)] : -1;
+    const auto it = m_others.find(number);
+    return it == m_others.end() ? -1 : it->second;
+  }
+
+ private:
+  static constexpr int kTableSize = 1024;
+  std::vector<int> m_table;
+  std::unordered_map<int, int> m_others;
 };
 
 struct ListDef {
@@ -226,7 +268,7 @@ class Reader {
   bool m_listTextPending = false;
 
   // Font table.
-  std::unordered_map<int, int> m_fontNums;  // RTF number -> index in m_doc.fonts (the first entry)
+  FontNumbers m_fontNums;
   bool m_fontOpen = false;
   bool m_fontHasCharset = false;
   Font m_font;
@@ -359,7 +401,7 @@ void Reader::OnGroupEnd() {
 }
 
 void Reader::OnControlWord(const Token& t) {
-  const KwInfo info = Lookup(t.text);
+  const KwInfo info = Lookup(t);
   // A control word is one character of a \uN fallback (\u8217\rquote), as \'hh and text are.
   if (m_ucSkip > 0 && info.kw != Kw::U) {
     --m_ucSkip;
@@ -692,17 +734,7 @@ void Reader::OnText(std::string_view text) {
     default: return;
   }
   // Plain ASCII in a single-byte code page goes straight into the run.
-  bool simple = m_pendingLead == 0 && m_pendingHigh == 0;
-  if (simple) {
-    for (char ch : text) {
-      const unsigned char c = static_cast<unsigned char>(ch);
-      if (c < 0x20 ? c != '\t' : c >= 0x7F) {
-        simple = false;
-        break;
-      }
-    }
-  }
-  if (simple) {
+  if (m_pendingLead == 0 && m_pendingHigh == 0 && IsPrintableAscii(text)) {
     AppendUtf8(text);
     return;
   }
@@ -878,9 +910,9 @@ void Reader::EndFootnote() {
 }
 
 int Reader::FontIndex(int fontNum) const {
-  auto it = m_fontNums.find(fontNum);
-  if (it == m_fontNums.end()) it = m_fontNums.find(m_deff);
-  return it == m_fontNums.end() ? 0 : it->second;
+  int index = m_fontNums.Find(fontNum);
+  if (index < 0) index = m_fontNums.Find(m_deff);
+  return index < 0 ? 0 : index;
 }
 
 const CharFormat& Reader::Resolved() {
@@ -925,7 +957,7 @@ void Reader::StartFontEntry(int number) {
   m_font.charset = kCharsetAnsi;
   m_fontHasCharset = false;
   m_fontName.clear();
-  m_fontNums.emplace(number, static_cast<int>(m_doc.fonts.size()));
+  m_fontNums.Add(number, static_cast<int>(m_doc.fonts.size()));
   m_doc.fonts.emplace_back();  // filled in by FinishFontEntry
 }
 

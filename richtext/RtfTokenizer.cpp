@@ -1,21 +1,24 @@
 #include "richtext/RtfTokenizer.h"
 
-#include <array>
+#include <bit>
 #include <climits>
+#include <cstring>
+
+#include "richtext/ByteScan.h"
 
 namespace rtf {
 
 namespace {
 
-// Bytes that end a text run.
-constexpr std::array<bool, 256> MakeStopTable() {
-  std::array<bool, 256> t{};
-  t['\\'] = t['{'] = t['}'] = t['\r'] = t['\n'] = true;
-  return t;
-}
-constexpr std::array<bool, 256> kStop = MakeStopTable();
+inline bool IsLetter(unsigned char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }  // a-z, A-Z
 
-inline bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// The bytes of a word that are not ASCII letters (marked as bytescan's masks are): with the case
+// bit set, a letter is one of 'a' to 'z'.
+constexpr std::uint64_t NotLetters(std::uint64_t word) {
+  using namespace bytescan;
+  const std::uint64_t lower = word | (kOnes * 0x20);
+  return Below(lower, 'a') | High(lower) | High(lower + kOnes * 5);  // + 5: 'z' + 1 and above reach 0x80
+}
 inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 inline int HexValue(unsigned char c) {
@@ -27,42 +30,6 @@ inline int HexValue(unsigned char c) {
 
 }  // namespace
 
-Token Tokenizer::Next() {
-  const std::size_t n = m_in.size();
-  Token t;  // built in place (one object for every return: no copy)
-  while (m_pos < n) {
-    const unsigned char c = static_cast<unsigned char>(m_in[m_pos]);
-    if (c == '\r' || c == '\n') {
-      ++m_pos;
-      continue;
-    }
-    if (c == '{') {
-      ++m_pos;
-      ++m_depth;
-      t.type = TokenType::GroupStart;
-      return t;
-    }
-    if (c == '}') {
-      ++m_pos;
-      if (m_depth > 0) --m_depth;
-      t.type = TokenType::GroupEnd;
-      return t;
-    }
-    if (c == '\\') {
-      ReadControl(t);
-      if (t.type == TokenType::End) continue;  // a lone backslash at the very end
-      return t;
-    }
-    const std::size_t start = m_pos;
-    while (m_pos < n && !kStop[static_cast<unsigned char>(m_in[m_pos])]) ++m_pos;
-    t.type = TokenType::Text;
-    t.text = m_in.substr(start, m_pos - start);
-    return t;
-  }
-  t = Token{};
-  return t;
-}
-
 void Tokenizer::ReadControl(Token& t) {
   const std::size_t n = m_in.size();
   ++m_pos;  // the backslash
@@ -70,11 +37,27 @@ void Tokenizer::ReadControl(Token& t) {
   const unsigned char c = static_cast<unsigned char>(m_in[m_pos]);
   if (IsLetter(c)) {
     const std::size_t start = m_pos;
-    while (m_pos < n && IsLetter(static_cast<unsigned char>(m_in[m_pos]))) ++m_pos;
-    std::size_t len = m_pos - start;
-    if (len > kMaxWordLength) len = kMaxWordLength;
+    std::uint64_t key = 0;
+    std::uint64_t notLetters = 0;
+    if (m_pos + 8 <= n) {
+      std::memcpy(&key, m_in.data() + m_pos, 8);
+      notLetters = NotLetters(key);
+    }
+    if (notLetters != 0) {
+      // The usual short name: its end and its key from one word of eight bytes.
+      const unsigned nLetters = static_cast<unsigned>(std::countr_zero(notLetters)) / 8;
+      key &= (std::uint64_t{1} << (8 * nLetters)) - 1;
+      m_pos += nLetters;
+    } else {
+      while (m_pos < n && m_pos - start < kMaxWordLength && IsLetter(static_cast<unsigned char>(m_in[m_pos])))
+        ++m_pos;
+      key = WordKey(m_in.substr(start, m_pos - start));
+    }
     t.type = TokenType::ControlWord;
-    t.text = m_in.substr(start, len);
+    t.text = std::string_view(m_in.data() + start, m_pos - start);
+    t.wordKey = key;
+    if (notLetters == 0)  // letters beyond kMaxWordLength are consumed
+      while (m_pos < n && IsLetter(static_cast<unsigned char>(m_in[m_pos]))) ++m_pos;
     bool negative = false;
     if (m_pos + 1 < n && m_in[m_pos] == '-' && IsDigit(static_cast<unsigned char>(m_in[m_pos + 1]))) {
       negative = true;
@@ -123,6 +106,7 @@ void Tokenizer::ReadControl(Token& t) {
     ++m_pos;
     t.type = TokenType::ControlWord;
     t.text = "par";
+    t.wordKey = WordKey("par");
     return;
   }
   t.type = TokenType::ControlSymbol;

@@ -35,8 +35,9 @@ const std::array<ColorEntry, kItemCount>& ColorTable();
 // The entry of a command id, or nullopt.
 std::optional<ColorEntry> FindColorEntry(int iCommand);
 
-// The swatch's size: 40 pixels wide, drawn 2 pixels inside the item's height at top and bottom.
-inline constexpr int kSwatchWidth = 40;
+// The swatch's size: 24 pixels wide, drawn 2 pixels inside the item's height at top and bottom. GTK
+// makes a menu row as tall as its image's larger side, so a wider swatch makes every row taller.
+inline constexpr int kSwatchWidth = 24;
 inline constexpr int kSwatchInset = 2;
 
 }  // namespace colormenu

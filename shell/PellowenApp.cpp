@@ -177,12 +177,9 @@ void CPellowenApp::RegisterCommands() {
     CFrameView* pView = m_pMainFrame ? m_pMainFrame->GetActiveView() : nullptr;
     ui.Enable(pView && pView->IsEditingView() && pView->FormattingEnabled());
   };
-  router.Register(
-      CommandTarget::App, this, ID_FORMAT_FONT, [] { TRACE(TRACE_INFO, "CPellowenApp::OnFormatFont()\n"); },
-      formatting);
-  router.Register(
-      CommandTarget::App, this, ID_MATH_SYMBOLS, [] { TRACE(TRACE_INFO, "CPellowenApp::OnMathSymbols()\n"); },
-      formatting);
+  // Font and Mathematical Symbols are handled by the editing view; without it they are disabled.
+  router.RegisterUpdate(CommandTarget::App, this, ID_FORMAT_FONT, formatting);
+  router.RegisterUpdate(CommandTarget::App, this, ID_MATH_SYMBOLS, formatting);
 }
 
 bool CPellowenApp::OpenDocumentFile(const std::string& csPath) {

@@ -569,16 +569,16 @@ int RichField::OnDrawAfter(void* widget, void* crp, RichField* self) {
       GdkRectangle loc;
       gtk_text_view_get_iter_location(view, &line, &loc);
       int wx = 0, wy = 0;
-      gtk_text_view_buffer_to_window_coords(view, GTK_TEXT_WINDOW_WIDGET, loc.x, y, &wx, &wy);
+      gtk_text_view_buffer_to_window_coords(view, GTK_TEXT_WINDOW_WIDGET, loc.x, loc.y, &wx, &wy);
       PangoLayout* layout = gtk_widget_create_pango_layout(GTK_WIDGET(view), "\xE2\x80\xA2");
       PangoFontDescription* fd = pango_font_description_from_string("Sans");
       pango_font_description_set_size(fd, static_cast<gint>(points * PANGO_SCALE));
       pango_layout_set_font_description(layout, fd);
       int lw = 0, lh = 0;
       pango_layout_get_pixel_size(layout, &lw, &lh);
-      const int lineHeight = std::max(loc.height, 1);
+      // The bullet stands on the line's first character: a taller run later in the line lowers both.
       gdk_cairo_set_source_rgba(cr, &color);
-      cairo_move_to(cr, wx - kBulletMargin * scale + (kBulletMargin * scale - lw) / 2.0, wy + (lineHeight - lh) / 2.0);
+      cairo_move_to(cr, wx - kBulletMargin * scale + (kBulletMargin * scale - lw) / 2.0, wy + loc.height - lh);
       pango_cairo_show_layout(cr, layout);
       pango_font_description_free(fd);
       g_object_unref(layout);

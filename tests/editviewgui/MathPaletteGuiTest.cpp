@@ -76,6 +76,10 @@ TEST_F(MathPaletteTest, PaletteShowsTheThirteenStripsAndEachPopup) {
   EXPECT_EQ(Utf8(m_palette->GetTitle()), " Mathematical Symbols");
   EXPECT_EQ(Utf8(m_palette->GetButton(1083)->GetToolTipText()), "Set Theory Symbols");
   FocusForInput(m_palette);
+  // The pointer off the buttons: a tooltip window would lie over the picture.
+  wxUIActionSimulator().MouseMove(m_frame->GetScreenRect().GetBottomRight() - wxPoint(10, 10));
+  PumpUntil([&] { return !m_palette->GetScreenRect().Contains(wxGetMousePosition()); });
+  PumpPending();
   EXPECT_FALSE(marnik::gui::SaveScreenshot(m_palette, "MathPalette").empty());
   for (CToolBarBtn* b : m_palette->GetButtons()) {
     CToolBarDlg* popup = OpenWithClick(b);

@@ -11,6 +11,9 @@
 
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
+
+#include <gtk/gtk.h>
 
 #include "editview/DlgAnswerBase.h"
 #include "editview/DlgQuestion.h"
@@ -21,6 +24,7 @@
 #include "platform/wx/GuiTestSupport.h"
 #include "platform/wx/RichField.h"
 #include "questions/QuestionAndAnswer.h"
+#include "questions/QuestionMultipleChoiceRandom.h"
 #include "resources/MainFrameIds.h"
 #include "richtext/RTFCtrlUtilities.h"
 #include "support/TestEnv.h"
@@ -308,6 +312,60 @@ TEST_F(FormViewTest, AnAnswerEditorChangeReachesItsOwnQuestion) {
   EXPECT_TRUE(PumpUntil([&] { return answer(1).find("chlorophyll") != std::string::npos; })) << answer(1);
   EXPECT_EQ(answer(0).find("chlorophyll"), std::string::npos);
   EXPECT_EQ(v->GetDialogCount(), 4);
+}
+
+// The type picked from the keyboard in the type box, then Tab: the first field of the new answer
+// editor takes the focus and the next typed text.
+TEST_F(FormViewTest, TabAfterATypeChangeFromTheKeyboardGoesToTheNewAnswerEditor) {
+  CPellowenFormView* v = m_ed->view;
+  CDlgQuestion* dlg = v->GetQuestionDlg(0);
+  RichField* text = dlg->GetQuestionTextCtrl();
+  ASSERT_TRUE(marnik::gui::FocusForInput(text));
+  m_ed->Select(0);
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == text; }));
+  // The GTK widget with the keyboard focus lies in w (the type box's focus is on its inner button,
+  // which wx does not map to the box).
+  auto focusIn = [&](wxWindow* w) {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(m_ed->frame->GetHandle()));
+    GtkWidget* widget = w ? static_cast<GtkWidget*>(w->GetHandle()) : nullptr;
+    return focus && widget && (focus == widget || gtk_widget_is_ancestor(focus, widget));
+  };
+  auto focusName = [&] {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(m_ed->frame->GetHandle()));
+    wxWindow* w = wxWindow::FindFocus();
+    return std::string(focus ? G_OBJECT_TYPE_NAME(focus) : "no widget") + " of " +
+           (w ? wxString(w->GetClassInfo()->GetClassName()).utf8_string() : std::string("no window"));
+  };
+  wxUIActionSimulator sim;
+  sim.Text("Name a cloud");
+  sim.Char(WXK_TAB);
+  ASSERT_TRUE(PumpUntil([&] { return focusIn(dlg->GetTypeCtrl()); }))
+      << "the focus is on " << focusName() << ", the text is '" << text->GetPlainText() << "'";
+  // From "Select Question Type" up to "Multiple Choice (Random Answer Order)", one type at a time.
+  for (int type = Undefined - 1; type >= MultipleChoiceRandom; --type) {
+    sim.Char(WXK_UP);
+    ASSERT_TRUE(PumpUntil([&] {
+      return dlg->GetQuestionType() == type && m_ed->doc->GetQuestion(0) &&
+             m_ed->doc->GetQuestion(0)->GetType() == type && focusIn(dlg->GetTypeCtrl());
+    })) << type;
+  }
+  PumpPending();
+  CDlgAnswerBase* editor = dlg->GetAnswerDlg();
+  ASSERT_NE(editor, nullptr);
+  auto* first = dynamic_cast<RichField*>(editor->GetFirstControl());
+  ASSERT_NE(first, nullptr);
+  sim.Char(WXK_TAB);
+  EXPECT_TRUE(PumpUntil([&] { return focusIn(first); })) << "the focus is on " << focusName();
+  sim.Text("Cumulus");
+  auto answer = [&] {
+    auto* q = dynamic_cast<CQuestionMultipleChoiceRandom*>(m_ed->doc->GetQuestion(0));
+    return q ? q->GetAnswer1() : std::string();
+  };
+  EXPECT_TRUE(PumpUntil([&] { return answer().find("Cumulus") != std::string::npos; })) << answer();
+  EXPECT_EQ(first->GetPlainText(), "Cumulus");
+  EXPECT_EQ(v->GetCurrentDlg(), 0);
+  EXPECT_NE(m_ed->Text(0).find("Name a cloud"), std::string::npos);
+  Shot("FormView_TabAfterTypeChange");
 }
 
 TEST_F(FormViewTest, QuestionCommandsThroughTheRouter) {

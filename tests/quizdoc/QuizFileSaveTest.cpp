@@ -1,9 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -19,6 +17,7 @@
 #include "quizdoc/QuizSAXHandlerSave.h"
 #include "services/DirectoryHelper.h"
 #include "services/StrUtil.h"
+#include "support/PermissionsEnforced.h"
 #include "support/QuizFixtures.h"
 #include "support/TestEnv.h"
 
@@ -299,26 +298,6 @@ TEST(QuizFileSave, SaveReplacesTheFileKeepingItsModeAndLinks) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"link.vkt", "real.vkt"}));
 }
-
-// While it lives, file permissions hold for this process even when it runs as root.
-class PermissionsEnforced {
- public:
-  PermissionsEnforced() {
-    if (::syscall(SYS_capget, &m_header, m_data) != 0) return;
-    m_saved[0] = m_data[0];
-    m_saved[1] = m_data[1];
-    m_data[0].effective &= ~((1u << 1) | (1u << 2));  // CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH
-    m_active = ::syscall(SYS_capset, &m_header, m_data) == 0;
-  }
-  ~PermissionsEnforced() {
-    if (m_active) ::syscall(SYS_capset, &m_header, m_saved);
-  }
-
- private:
-  __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct m_data[2]{}, m_saved[2]{};
-  bool m_active = false;
-};
 
 TEST(QuizFileSave, AnImageThatCannotBeReadFailsTheSave) {
   const std::string temp = TempFolder();

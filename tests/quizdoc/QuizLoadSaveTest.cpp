@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -21,6 +25,7 @@
 #include "services/DirectoryHelper.h"
 #include "services/StrUtil.h"
 #include "services/Trace.h"
+#include "support/PermissionsEnforced.h"
 #include "support/QuizFixtures.h"
 #include "support/TestEnv.h"
 #include "support/TraceCapture.h"
@@ -386,6 +391,92 @@ TEST(QuizSave, RefusedPathsCreateNothingAndKeepTheQuizModified) {
   }
   EXPECT_EQ(FilesIn(dir), std::set<std::string>{"folder.vkt"});
   EXPECT_TRUE(fs::is_empty(dir / "folder.vkt"));
+}
+
+// The check before a save answers as the save would, for new and existing names alike.
+TEST(QuizSave, TheWritabilityCheckRefusesWhatCannotBeWritten) {
+  const fs::path dir = NewDir("writability");
+  fs::create_directories(dir / "locked");
+  WriteFileBytes(dir / "old.vkt", "old");
+  WriteFileBytes(dir / "readonly.vkt", "kept");
+  ::chmod((dir / "readonly.vkt").c_str(), 0444);
+  fs::create_symlink(dir / "nowhere.vkt", dir / "dangling.vkt");
+  struct Case {
+    const char* what;
+    fs::path path;
+    bool bSaved;
+  } cases[] = {
+      {"a new name in a writable folder", dir / "new.vkt", true},
+      {"an existing writable file", dir / "old.vkt", true},
+      {"a new name in a folder that is not writable", dir / "locked/new.vkt", false},
+      {"a folder that does not exist", dir / "missing/new.vkt", false},
+      {"a read-only existing file", dir / "readonly.vkt", false},
+      {"a link to nothing", dir / "dangling.vkt", false},
+  };
+  ::chmod((dir / "locked").c_str(), 0555);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CQuiz quiz;
+    FillQuiz(quiz, 1);
+    TraceCapture traces;
+    bool bSaved = false;
+    {
+      PermissionsEnforced enforced;
+      bSaved = quiz.SaveQuiz(c.path.string());
+    }
+    EXPECT_EQ(bSaved, c.bSaved);
+    EXPECT_EQ(quiz.IsModified(), !c.bSaved);
+    // A refusal comes from the check, before any document is built.
+    EXPECT_EQ(traces.Contains(TRACE_ERROR, "CQuiz::SaveQuiz() - Couldn't create file"), !c.bSaved);
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "readonly.vkt"), "kept");
+  EXPECT_TRUE(fs::is_empty(dir / "locked"));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+  EXPECT_FALSE(fs::exists(dir / "nowhere.vkt"));
+  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"dangling.vkt", "locked", "new.vkt", "old.vkt", "readonly.vkt"}));
+  ::chmod((dir / "locked").c_str(), 0755);
+}
+
+// Every file event in a folder while a quiz is saved under a new name there.
+std::vector<std::pair<std::string, std::uint32_t>> FolderEventsOfSave(const fs::path& dir, const fs::path& file) {
+  std::vector<std::pair<std::string, std::uint32_t>> events;
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  if (fd < 0) return events;
+  EXPECT_GE(::inotify_add_watch(fd, dir.c_str(), IN_ALL_EVENTS), 0);
+  CQuiz quiz;
+  FillQuiz(quiz, 2);
+  EXPECT_TRUE(quiz.SaveQuiz(file.string()));
+  alignas(inotify_event) char buffer[16384];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    for (char* p = buffer; p < buffer + n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(p);
+      events.emplace_back(e->len > 0 ? std::string(e->name) : std::string(), e->mask);
+      p += sizeof(inotify_event) + e->len;
+    }
+  }
+  ::close(fd);
+  return events;
+}
+
+TEST(QuizSave, ANewNameAppearsOnlyAsTheCompleteFile) {
+  const fs::path dir = NewDir("new-name");
+  const fs::path file = dir / "quiz.vkt";
+  const auto events = FolderEventsOfSave(dir, file);
+  ASSERT_FALSE(events.empty());
+  // Nothing is created, opened or removed under the quiz's name: it comes into being by the rename
+  // of the finished temp file, so a kill at any moment leaves no empty or partial quiz there.
+  int arrivals = 0;
+  for (const auto& [name, mask] : events) {
+    if (name != file.filename().string()) continue;
+    EXPECT_EQ(mask, static_cast<std::uint32_t>(IN_MOVED_TO)) << std::hex << mask;
+    ++arrivals;
+  }
+  EXPECT_EQ(arrivals, 1);
+  EXPECT_EQ(FilesIn(dir), std::set<std::string>{"quiz.vkt"});
+  CQuiz loaded;
+  ASSERT_TRUE(loaded.LoadQuiz(file.string(), TempFolder(), nullptr));
+  EXPECT_EQ(loaded.GetQuestionCount(), 2);
 }
 
 // An essay that cannot write itself into the document.

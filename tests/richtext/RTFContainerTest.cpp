@@ -161,6 +161,37 @@ TEST_F(RTFContainerTest, MendedEscaping) {
   });
 }
 
+// The fragment is written into the caller's string: what it held goes, the room it has is used.
+TEST_F(RTFContainerTest, WritesIntoTheRoomOfTheCallersString) {
+  std::string html(4096, 'x');
+  html.assign("old text");
+  const char* room = html.data();
+  ASSERT_TRUE(ConvertRTFToHTML(html, Field("new")));
+  EXPECT_EQ(html, kLeft + kTahoma10 + "new");
+  EXPECT_EQ(html.data(), room);
+  // A text that is not RTF replaces the old text too.
+  ASSERT_TRUE(ConvertRTFToHTML(html, std::string("a < b")));
+  EXPECT_EQ(html, "a &lt; b");
+}
+
+// Every character that is not written as it stands is found wherever it stands in the text (the
+// writer scans eight bytes at a time).
+TEST_F(RTFContainerTest, EscapesAtEveryPosition) {
+  const std::string text = "abcdefghijklmnopqrstu";
+  const std::vector<std::pair<std::string, std::string>> specials = {
+      {"&", "&amp;"},          {"<", "&lt;"},        {">", "&gt;"},
+      {"\"", "&quot;"},        {"\\'e9", "&#233;"}, {"\\u8730?", "&#8730;"},
+      {"\\tab ", std::string(CHTMLTabElement::kTabText)}, {"\xe9", "&#233;"}};
+  for (std::size_t at = 0; at <= text.size(); ++at) {
+    for (const auto& [rtf, html] : specials) {
+      Cache().RemoveAll();
+      EXPECT_EQ(Convert(Field(text.substr(0, at) + rtf + text.substr(at))),
+                kLeft + kTahoma10 + text.substr(0, at) + html + text.substr(at))
+          << at << " " << rtf;
+    }
+  }
+}
+
 TEST_F(RTFContainerTest, NoCharacterThatXmlCannotHold) {
   RunCases({
       {"plain text", "a\xEF\xBF\xBF\x01\xEF\xBF\xBE\tb\xED\xA0\x80",
@@ -349,4 +380,25 @@ TEST_F(RTFContainerTest, StreamedFragmentEqualsTheModelsFragment) {
   ASSERT_GT(inputs.size(), 12u);
   for (const std::string& rtf : inputs) EXPECT_EQ(StreamedHtml(rtf), ModelHtml(rtf)) << rtf.substr(0, 200);
   EXPECT_FALSE(StreamedHtml(inputs.front()).empty());
+}
+
+// The whole fragment of varied documents, byte for byte, against the HTML stored beside them: text
+// escaping, faces, sizes, colours, effects and their nesting, sub- and superscript, \uN and \'hh in
+// several code pages, the Symbol font, bullets of both kinds, alignment, hidden text, footnotes and
+// a generated stretch of the rich edit's dialect.
+TEST_F(RTFContainerTest, FragmentsEqualTheStoredHtml) {
+  for (const char* stem : {"html_varied", "html_lists", "html_mixed"}) {
+    const std::string folder = std::string(MARNIK_TEST_DATA) + "/rtf/";
+    const std::string rtf = FileBytes(folder + stem + ".rtf");
+    const std::string expected = FileBytes(folder + stem + ".html");
+    ASSERT_FALSE(rtf.empty()) << stem;
+    ASSERT_FALSE(expected.empty()) << stem;
+    Cache().RemoveAll();
+    EXPECT_EQ(Convert(rtf), expected) << stem;
+    // The same through a converter that already wrote another fragment.
+    CRTF_HTMLConverter converter;
+    converter.Convert(Field("first"));
+    converter.Convert(rtf);
+    EXPECT_EQ(converter.GetHTML(), expected) << stem;
+  }
 }

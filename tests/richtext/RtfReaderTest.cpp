@@ -48,6 +48,18 @@ INSTANTIATE_TEST_SUITE_P(UnicodeEscapes, TextCases,
                                            TextCase{"{\\uc0\\u233}\\u233?", "\u00E9\u00E9"},  //
                                            TextCase{"\\u-10179?x", "\uFFFDx"}));
 
+// A control word is known by its whole name: longer names, and names that share a known one's
+// first eight letters, are other (unknown) words.
+INSTANTIATE_TEST_SUITE_P(ControlWordNames, TextCases,
+                         ::testing::Values(TextCase{"\\emdash a", "\u2014a"},       //
+                                           TextCase{"\\emdashx a", "a"},            //
+                                           TextCase{"\\ldblquote a", "\u201Ca"},    //
+                                           TextCase{"\\ldblquot a", "a"},           //
+                                           TextCase{"\\ldblquotes a", "a"},         //
+                                           TextCase{"\\rdblquote\\rquote", "\u201D\u2019"},  //
+                                           TextCase{"a\\tabx b", "ab"},             //
+                                           TextCase{"\\LDBLQUOTE a", "a"}));
+
 // \'hh through the current font's character set.
 INSTANTIATE_TEST_SUITE_P(HexEscapes, TextCases,
                          ::testing::Values(TextCase{"caf\\'e9", "caf\u00E9"},                     //

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,7 @@ std::string Describe(std::string_view rtf) {
       case rtf::TokenType::GroupEnd: out += "}"; break;
       case rtf::TokenType::ControlWord:
         out += "W" + std::string(t.text);
+        if (t.wordKey != rtf::WordKey(t.text)) out += "<key differs>";
         if (t.hasParam) out += "(" + std::to_string(t.param) + ")";
         break;
       case rtf::TokenType::ControlSymbol: out += "S" + std::string(t.text); break;
@@ -60,6 +63,36 @@ INSTANTIATE_TEST_SUITE_P(Rtf, TokenizerCases,
 TEST(RtfTokenizer, CutsOverlongWordsAndKeepsGoing) {
   const std::string word(100, 'a');
   EXPECT_EQ(Describe("\\" + word + "5 x"), "W" + std::string(rtf::Tokenizer::kMaxWordLength, 'a') + "(5) T[x] ");
+}
+
+// Text runs end at each of the bytes that end them wherever it stands in the run (the scan reads
+// eight bytes at a time), and bytes above 0x7F are text.
+TEST(RtfTokenizer, TextRunsEndAtEveryPosition) {
+  const std::string text = "abcdefghijklmnopq\xC3\xA9rst";
+  const std::vector<std::pair<std::string, std::string>> stops = {
+      {"{", "{ "}, {"}", "} "}, {"\\b ", "Wb "}, {"\r", ""}, {"\n", ""}};
+  for (std::size_t at = 0; at <= text.size(); ++at) {
+    for (const auto& [stop, token] : stops) {
+      const std::string head = text.substr(0, at);
+      const std::string tail = text.substr(at);
+      std::string expected = head.empty() ? "" : "T[" + head + "] ";
+      expected += token;
+      if (!tail.empty()) expected += "T[" + tail + "] ";
+      EXPECT_EQ(Describe(head + stop + tail), expected) << at << " " << stop;
+    }
+  }
+}
+
+// Names of every length, inside the text and at its very end (where fewer than eight bytes are left).
+TEST(RtfTokenizer, WordsOfEveryLength) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (std::size_t len = 1; len <= 40; ++len) {
+    const std::string word = letters.substr(0, len);
+    const std::string name = word.substr(0, rtf::Tokenizer::kMaxWordLength);
+    EXPECT_EQ(Describe("\\" + word + "12 x"), "W" + name + "(12) T[x] ") << len;
+    EXPECT_EQ(Describe("\\" + word + "\\" + word), "W" + name + " W" + name + " ") << len;
+    EXPECT_EQ(Describe("x\\" + word + "{"), "T[x] W" + name + " { ") << len;
+  }
 }
 
 TEST(RtfTokenizer, SkipGroupStopsAfterItsClosingBrace) {
