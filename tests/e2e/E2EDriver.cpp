@@ -179,9 +179,11 @@ bool Editor::InputIdle(std::chrono::milliseconds bound) {
   int seenLong = 0, quietWindows = 0;
   auto windowStart = std::chrono::steady_clock::now();
   unsigned long long runAtStart = 0;
-  bool bWindowOpen = false;
-  return WaitFor(
+  bool bWindowOpen = false, bGone = false;
+  const bool bIdle = WaitFor(
       [&] {
+        // A program that has ended (an exit key) will not become idle.
+        if (!Running()) return bGone = true;
         const ThreadSample s = Sample(m_pid);
         const bool bPoll = s.nr == 7 && s.nfds >= 2;
         seenLong = bPoll && (s.timeoutMs < 0 || s.timeoutMs >= 32) ? seenLong + 1 : 0;
@@ -207,6 +209,7 @@ bool Editor::InputIdle(std::chrono::milliseconds bound) {
         return quietWindows >= 2;
       },
       bound);
+  return bIdle && !bGone;
 }
 
 unsigned long Editor::FindWindow(const std::string& titleRegex) {

@@ -43,7 +43,7 @@ class Editor {
 
   // True once the main thread sits in the main loop's poll (at least two fds, a time-out of no frame
   // or timer due within 32 ms), seen on two samples in a row: every event and posted message so far
-  // has been handled and painted.
+  // has been handled and painted. False at once when the program has ended.
   bool InputIdle(std::chrono::milliseconds bound = 20000ms);
 
   // The visible top-level window of this process whose title matches the regular expression; 0 when none.
