@@ -19,6 +19,7 @@
 #include "shell/QuizHTMLView.h"
 #include "shell/QuizPrint.h"
 #include "shellgui/GTestModalHook.h"
+#include "support/PrintFixtures.h"
 #include "support/QuizFixtures.h"
 #include "support/TestEnv.h"
 
@@ -30,33 +31,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kLoadBound = 30000ms;   // the first page starts the web processes
 constexpr auto kPrintBound = 60000ms;  // laying out and writing the pages
-
-// The save prompt's answer, and whether it was asked.
-class FakePrompts : public CDocumentPrompts {
- public:
-  void ShowErrorMessage(const std::string&) override {}
-  int ShowCustomMessageBox(const std::string&, const std::string&, const std::string&, const std::string&,
-                           int) override {
-    return kCancel;
-  }
-  int AskSaveChanges(const std::string&) override {
-    ++iAsked;
-    return iReply;
-  }
-  int iReply = kNo;
-  int iAsked = 0;
-};
-
-// The standard output of a command (run by the shell; the arguments are the test's own paths).
-std::string CommandOutput(const std::string& csCommand) {
-  std::string out;
-  FILE* pipe = popen(csCommand.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0) << csCommand;
-  return out;
-}
 
 // Runs f; any dialog it shows fails the test.
 template <class F>
@@ -79,13 +53,7 @@ struct PrintDialogCanceller {
   static gboolean Tick(gpointer pData) {
     auto* self = static_cast<PrintDialogCanceller*>(pData);
     if (++self->iTicks > 600) return G_SOURCE_REMOVE;
-    GtkWidget* dialog = nullptr;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* l = windows; l; l = l->next)
-      if (std::string(G_OBJECT_TYPE_NAME(l->data)) == "GtkPrintUnixDialog" &&
-          gtk_widget_get_mapped(GTK_WIDGET(l->data)))
-        dialog = GTK_WIDGET(l->data);
-    g_list_free(windows);
+    GtkWidget* dialog = MappedPrintDialog();
     if (!dialog) return G_SOURCE_CONTINUE;
     self->bSeen = true;
     GdkWindow* window = gtk_widget_get_window(dialog);
@@ -135,7 +103,7 @@ class QuizPrintTest : public ::testing::Test {
   }
 
   CPellowenDoc m_doc;
-  FakePrompts m_prompts;
+  DocPrompts m_prompts;
   wxFrame* m_frame = nullptr;
   CQuizHTMLView* m_view = nullptr;
   int m_iComplete = 0;
@@ -146,7 +114,7 @@ TEST_F(QuizPrintTest, ASavedSixTypeQuizPrintsEveryQuestionToPDF) {
   CQuizPrint::StartResult result{};
   ExpectNoDialog([&] { result = CQuizPrint::StartPrint(&m_doc, m_view, m_frame); });  // no box
   ASSERT_EQ(result, CQuizPrint::StartResult::kLoading);
-  EXPECT_EQ(m_prompts.iAsked, 0);  // a saved quiz is not asked about
+  EXPECT_EQ(m_prompts.asked, 0);  // a saved quiz is not asked about
   EXPECT_TRUE(fs::is_regular_file(m_doc.GetTempFolder() + "Quiz_Print.htm"));
   ASSERT_TRUE(PumpUntil([&] { return m_iComplete == 1; }, kLoadBound));
 
@@ -208,8 +176,8 @@ TEST_F(QuizPrintTest, AQuizLeftUnsavedIsNotPrinted) {
         Case{CDocumentPrompts::kCancel, CQuizPrint::StartResult::kStopped, nullptr}}) {
     SCOPED_TRACE(c.iReply);
     ASSERT_TRUE(m_doc.IsModified());
-    m_prompts.iReply = c.iReply;
-    m_prompts.iAsked = 0;
+    m_prompts.reply = c.iReply;
+    m_prompts.asked = 0;
     CQuizPrint::StartResult result{};
     std::string text;
     if (c.message) {
@@ -218,7 +186,7 @@ TEST_F(QuizPrintTest, AQuizLeftUnsavedIsNotPrinted) {
       ExpectNoDialog([&] { result = CQuizPrint::StartPrint(&m_doc, m_view, m_frame); });
     }
     EXPECT_EQ(result, c.expected);
-    EXPECT_EQ(m_prompts.iAsked, 1);
+    EXPECT_EQ(m_prompts.asked, 1);
     EXPECT_EQ(text, c.message ? c.message : "");
     EXPECT_FALSE(fs::exists(m_doc.GetTempFolder() + "Quiz_Print.htm"));
     EXPECT_EQ(m_view->GetWebView(), nullptr);  // nothing was loaded
