@@ -441,22 +441,6 @@ TEST_F(ImportPrintTest, PrintingASavedQuizReachesThePrintStepAndPrintsEveryQuest
   }
 }
 
-// While the GTK print dialog runs (its own modal loop): cancels it once it is mapped.
-struct PrintDialogCanceller {
-  bool bSeen = false;
-  int iTicks = 0;
-  void Start() { g_timeout_add(50, &PrintDialogCanceller::Tick, this); }
-  static gboolean Tick(gpointer pData) {
-    auto* self = static_cast<PrintDialogCanceller*>(pData);
-    if (++self->iTicks > 600) return G_SOURCE_REMOVE;
-    GtkWidget* dialog = MappedPrintDialog();
-    if (!dialog) return G_SOURCE_CONTINUE;
-    self->bSeen = true;
-    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-    return G_SOURCE_REMOVE;
-  }
-};
-
 TEST_F(ImportPrintTest, ThePrintPreviewShowsThePageAndPrintOpensThePrintDialog) {
   CPellowenDoc& doc = *m_ed->doc;
   const std::string image = doc.GetTempFolder() + "IMAGE__K3J9QZ0P2A.jpg";

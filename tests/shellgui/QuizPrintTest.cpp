@@ -40,43 +40,6 @@ void ExpectNoDialog(F f) {
   hook.CheckUnmetExpectations();
 }
 
-// While the GTK print dialog runs (its own modal loop): once it is drawn, saves its picture as
-// <artifacts>/<name>.png and cancels it; gives up after about 30 s.
-struct PrintDialogCanceller {
-  std::string csPng;
-  bool bSeen = false;
-  bool bSaved = false;
-  int iTicks = 0;
-  int iDrawnTicks = 0;
-
-  void Start() { g_timeout_add(50, &PrintDialogCanceller::Tick, this); }
-  static gboolean Tick(gpointer pData) {
-    auto* self = static_cast<PrintDialogCanceller*>(pData);
-    if (++self->iTicks > 600) return G_SOURCE_REMOVE;
-    GtkWidget* dialog = MappedPrintDialog();
-    if (!dialog) return G_SOURCE_CONTINUE;
-    self->bSeen = true;
-    GdkWindow* window = gtk_widget_get_window(dialog);
-    GdkPixbuf* picture =
-        gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window), gdk_window_get_height(window));
-    bool bDrawn = false;
-    if (picture) {
-      // drawn once the dialog shows more than its background: look for dark text pixels
-      const guchar* px = gdk_pixbuf_get_pixels(picture);
-      const int stride = gdk_pixbuf_get_rowstride(picture), channels = gdk_pixbuf_get_n_channels(picture);
-      for (int y = 0; y < gdk_pixbuf_get_height(picture) && !bDrawn; ++y)
-        for (int x = 0; x < gdk_pixbuf_get_width(picture) && !bDrawn; ++x) bDrawn = px[y * stride + x * channels] < 80;
-      // a few more ticks after the first text, so the printer list has filled in
-      if (bDrawn && ++self->iDrawnTicks >= 20)
-        self->bSaved = gdk_pixbuf_save(picture, self->csPng.c_str(), "png", nullptr, nullptr);
-      g_object_unref(picture);
-    }
-    if (!self->bSaved && self->iTicks < 500) return G_SOURCE_CONTINUE;
-    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-    return G_SOURCE_REMOVE;
-  }
-};
-
 class QuizPrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
