@@ -8,9 +8,9 @@
 #include <string>
 
 #include <wx/frame.h>
-#include <wx/sizer.h>
 #include <wx/uiaction.h>
 
+#include "bench/BenchGuiSupport.h"
 #include "bench/BenchSupport.h"
 #include "editview/DlgQuestion.h"
 #include "editview/PellowenFormView.h"
@@ -26,15 +26,8 @@ void BM_KeystrokeToDocument(benchmark::State& state) {
   CPellowenDoc doc;
   bench::FillQuiz(*doc.GetQuiz(), 100, [](int) { return std::string(); });
   CEditSession session;
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "Edit", wxPoint(0, 0), wxSize(760, 720));
-  auto* view = new CPellowenFormView(frame, doc, session);
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(view, 1, wxEXPAND);
-  frame->SetSizer(sizer);
-  frame->Show();
-  frame->Layout();
-  view->OnInitialUpdate();
-  marnik::gui::PumpUntil([&] { return frame->IsShownOnScreen(); });
+  wxFrame* frame = nullptr;
+  CPellowenFormView* view = bench::ShowFormViewFrame(doc, session, frame);
   CDlgQuestion* dlg = view->GetQuestionDlg(0);
   RichField* field = dlg ? dlg->GetQuestionTextCtrl() : nullptr;
   if (!field || !marnik::gui::FocusForInput(field)) {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include <wx/frame.h>
-#include <wx/sizer.h>
 
+#include "bench/BenchGuiSupport.h"
 #include "bench/BenchSupport.h"
 #include "editview/PellowenFormView.h"
 #include "platform/wx/GuiTestSupport.h"
@@ -22,15 +22,8 @@ void BM_ThumbJumpRebuild(benchmark::State& state) {
   CPellowenDoc doc;
   bench::FillQuiz(*doc.GetQuiz(), 100, [](int) { return std::string(); });
   CEditSession session;
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "Edit", wxPoint(0, 0), wxSize(760, 720));
-  auto* view = new CPellowenFormView(frame, doc, session);
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(view, 1, wxEXPAND);
-  frame->SetSizer(sizer);
-  frame->Show();
-  frame->Layout();
-  view->OnInitialUpdate();
-  marnik::gui::PumpUntil([&] { return frame->IsShownOnScreen(); });
+  wxFrame* frame = nullptr;
+  CPellowenFormView* view = bench::ShowFormViewFrame(doc, session, frame);
   marnik::gui::PumpPending();
   const int targets[] = {view->GetDialogTop(50), view->GetMaxScrollPosition(), view->GetDialogTop(30), 0};
   int k = 0;

@@ -15,6 +15,7 @@
 #include "platform/wx/GuiTestSupport.h"
 #include "platform/wx/RichField.h"
 #include "richtext/RTFCtrlUtilities.h"
+#include "support/FontDialogFixtures.h"
 
 namespace {
 
@@ -215,25 +216,6 @@ TEST_F(MathPaletteTest, FieldShowsInsertedSymbols) {
 }
 
 // The font dialog.
-
-class ExpectFont : public wxExpectModalBase<CXFontDialog, ExpectFont> {
- public:
-  explicit ExpectFont(std::function<int(CXFontDialog*)> fn) : m_fn(std::move(fn)) {}
-
- protected:
-  int OnInvoked(CXFontDialog* dlg) const override { return m_fn(dlg); }
-
- private:
-  std::function<int(CXFontDialog*)> m_fn;
-};
-
-std::string SomeFace(CXFontDialog* dlg) {
-  auto* list = dynamic_cast<wxListBox*>(dlg->FindWindow(xfont::IDC_FACE));
-  if (list == nullptr || list->GetCount() == 0) return {};
-  for (const char* f : {"DejaVu Serif", "Liberation Serif", "DejaVu Sans Mono"})
-    if (list->FindString(f) != wxNOT_FOUND) return f;
-  return Utf8(list->GetString(0));
-}
 
 TEST_F(MathPaletteTest, FontDialogAppliesFaceSizeColourAndSuperscript) {
   m_field->SetFormattedTextWithDefault("Hello world");

@@ -36,6 +36,8 @@
 #include "richtext/RTFCtrlUtilities.h"
 #include "shell/QuizHTMLPreview.h"
 #include "shellgui/GTestModalHook.h"
+#include "support/FontDialogFixtures.h"
+#include "support/FormViewFrame.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -73,8 +75,7 @@ struct Editor {
     PumpPending();
   }
   ~Editor() {
-    frame->Destroy();
-    PumpUntil([this] { return !wxTopLevelWindows.Find(frame); });
+    DestroyFrame(frame);
   }
   void MakeView() {
     view = new CPellowenFormView(frame, *doc, *session);
@@ -352,26 +353,6 @@ TEST_F(FontMathTest, PaletteFollowsTheCurrentFieldAndOutlivesTheView) {
   // Closing the program ends the palette.
   EXPECT_TRUE(m_ed->view->QueryClose());
   EXPECT_TRUE(PumpUntil([&] { return m_ed->Palette() == nullptr; }));
-}
-
-// The font dialog run by the Font command.
-class ExpectFont : public wxExpectModalBase<CXFontDialog, ExpectFont> {
- public:
-  explicit ExpectFont(std::function<int(CXFontDialog*)> fn) : m_fn(std::move(fn)) {}
-
- protected:
-  int OnInvoked(CXFontDialog* dlg) const override { return m_fn(dlg); }
-
- private:
-  std::function<int(CXFontDialog*)> m_fn;
-};
-
-std::string SomeFace(CXFontDialog* dlg) {
-  auto* list = dynamic_cast<wxListBox*>(dlg->FindWindow(xfont::IDC_FACE));
-  if (list == nullptr || list->GetCount() == 0) return {};
-  for (const char* f : {"DejaVu Serif", "Liberation Serif", "DejaVu Sans Mono"})
-    if (list->FindString(f) != wxNOT_FOUND) return f;
-  return Utf8(list->GetString(0));
 }
 
 TEST_F(FontMathTest, FontCommandAppliesTheDialogsChoiceToTheSelection) {

@@ -18,23 +18,13 @@
 #include "shell/MainFrame.h"
 #include "shell/PellowenApp.h"
 #include "shell/StyleBar.h"
+#include "support/EditorApp.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 using marnik::gui::PumpPending;
 using marnik::gui::PumpUntil;
-
-class CTestApp : public CPellowenApp {
- public:
-  bool OnInit() override { return true; }
-};
-const bool kTestApp = marnik::gui::SetGuiTestAppFactory([]() -> wxApp* { return new CTestApp; });
-CPellowenApp& App() { return *static_cast<CPellowenApp*>(wxTheApp); }
-
-struct NoHelp : CHelpLauncher {
-  int LaunchHelp(const std::string&, const std::string&, unsigned long, int) override { return 1; }
-};
 
 TEST(FormatFrame, ColourMenuPickAndStyleBarReachTheFocusedField) {
   NoHelp help;

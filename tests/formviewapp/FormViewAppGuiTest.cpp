@@ -15,23 +15,13 @@
 #include "shell/InterimView.h"
 #include "shell/MainFrame.h"
 #include "shell/PellowenApp.h"
+#include "support/EditorApp.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using marnik::gui::PumpUntil;
-
-class CTestApp : public CPellowenApp {
- public:
-  bool OnInit() override { return true; }
-};
-const bool kTestApp = marnik::gui::SetGuiTestAppFactory([]() -> wxApp* { return new CTestApp; });
-CPellowenApp& App() { return *static_cast<CPellowenApp*>(wxTheApp); }
-
-struct NoHelp : CHelpLauncher {
-  int LaunchHelp(const std::string&, const std::string&, unsigned long, int) override { return 1; }
-};
 
 std::string WriteQuiz(const std::string& name, int questions) {
   CQuiz quiz;

@@ -29,6 +29,7 @@
 #include "questions/QuestionAndAnswer.h"
 #include "resources/MainFrameIds.h"
 #include "richtext/RTFCtrlUtilities.h"
+#include "support/FormViewFrame.h"
 #include "support/QuizFixtures.h"
 
 namespace {
@@ -58,31 +59,14 @@ struct ClipEditor {
     p.message = [](const std::string&, long, wxWindow*) {};
     p.saveChanges = [](CPellowenDoc&, wxWindow*) { return -1; };
     frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(name), at, wxSize(760, 720));
-    view = new CPellowenFormView(frame, *doc, *session);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(view, 1, wxEXPAND);
-    frame->SetSizer(sizer);
-    frame->Layout();
-    frame->Show();
-    view->OnInitialUpdate();
-    PumpUntil([this] { return frame->IsShownOnScreen(); });
-    PumpPending();
+    view = AddFormView(frame, *doc, *session);
+    ShowFormView(frame, view);
   }
   ~ClipEditor() {
-    frame->Destroy();
-    PumpUntil([this] { return !wxTopLevelWindows.Find(frame); });
+    DestroyFrame(frame);
   }
   // n questions "Question <k>" (question and answer), then the views follow.
-  void Fill(int n) {
-    while (doc->GetQuestionCount(true) < n) doc->AddQuestion(-1, false);
-    for (int i = 0; i < n; ++i) {
-      CQuestionAndAnswer q;
-      q.SetText(Rtf("Question " + std::to_string(i + 1)));
-      doc->SetQuestion(i, &q);
-    }
-    doc->UpdateAllViews(nullptr);
-    PumpPending();
-  }
+  void Fill(int n) { FillNumberedQuestions(*doc, n); }
   std::string Plain(int i) {
     CQuestionBase* q = doc->GetQuestion(i);
     if (!q) return std::string();

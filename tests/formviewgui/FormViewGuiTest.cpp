@@ -27,6 +27,7 @@
 #include "questions/QuestionMultipleChoiceRandom.h"
 #include "resources/MainFrameIds.h"
 #include "richtext/RTFCtrlUtilities.h"
+#include "support/FormViewFrame.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -34,8 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 using marnik::gui::PumpPending;
 using marnik::gui::PumpUntil;
-
-std::string Rtf(const std::string& body) { return std::string(DEFAULT_RTF_HEADER) + " " + body + "\\par\r\n}"; }
 
 // One editor: a frame with its editing view, its document and its session.
 struct Editor {
@@ -73,33 +72,14 @@ struct Editor {
     p.saveChanges = [this](CPellowenDoc& d, wxWindow*) { return d.IsModified() ? saveReply : -1; };
     frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(name), at, wxSize(760, 720));
     MakeView();
-    frame->Show();
-    view->OnInitialUpdate();
-    PumpUntil([this] { return frame->IsShownOnScreen(); });
-    PumpPending();
+    ShowFormView(frame, view);
   }
-  void MakeView() {
-    view = new CPellowenFormView(frame, *doc, *session);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(view, 1, wxEXPAND);
-    frame->SetSizer(sizer);
-    frame->Layout();
-  }
+  void MakeView() { view = AddFormView(frame, *doc, *session); }
   ~Editor() {
-    frame->Destroy();
-    PumpUntil([this] { return !wxTopLevelWindows.Find(frame); });
+    DestroyFrame(frame);
   }
   // n questions with text, then the views follow.
-  void Fill(int n) {
-    while (doc->GetQuestionCount(true) < n) doc->AddQuestion(-1, false);
-    for (int i = 0; i < n; ++i) {
-      CQuestionAndAnswer q;
-      q.SetText(Rtf("Question " + std::to_string(i + 1)));
-      doc->SetQuestion(i, &q);
-    }
-    doc->UpdateAllViews(nullptr);
-    PumpPending();
-  }
+  void Fill(int n) { FillNumberedQuestions(*doc, n); }
   std::string Text(int i) { return doc->GetQuestion(i) ? doc->GetQuestion(i)->GetText() : std::string(); }
   void Select(int i) {
     wxr::PostEditorEvent(view, wxr::EVT_QUESTION_FOCUS, i, 1);

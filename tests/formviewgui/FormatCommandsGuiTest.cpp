@@ -33,6 +33,8 @@
 #include "richtext/RTFCtrlUtilities.h"
 #include "richtext/RtfReader.h"
 #include "shell/FrameLogic.h"
+#include "support/FormViewFrame.h"
+#include "support/ScreenGrab.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -60,19 +62,11 @@ struct FormatEditor {
     p.message = [](const std::string&, long, wxWindow*) {};
     p.saveChanges = [](CPellowenDoc&, wxWindow*) { return 7; };
     frame = new wxFrame(nullptr, wxID_ANY, "Format", wxPoint(0, 0), wxSize(760, 720));
-    view = new CPellowenFormView(frame, *doc, *session);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(view, 1, wxEXPAND);
-    frame->SetSizer(sizer);
-    frame->Layout();
-    frame->Show();
-    view->OnInitialUpdate();
-    PumpUntil([this] { return frame->IsShownOnScreen(); });
-    PumpPending();
+    view = AddFormView(frame, *doc, *session);
+    ShowFormView(frame, view);
   }
   ~FormatEditor() {
-    frame->Destroy();
-    PumpUntil([this] { return !wxTopLevelWindows.Find(frame); });
+    DestroyFrame(frame);
   }
   void Fill(int n) {
     while (doc->GetQuestionCount(true) < n) doc->AddQuestion(-1, false);
@@ -482,20 +476,6 @@ TEST_F(FormatCommandsTest, ContextMenuItemsFollowTheCommandsOrAreAllGrayed) {
   v->UpdatePopUpQuestionMenu(nullptr, false);  // nothing happens
 }
 
-// Runs a step repeatedly while a modal menu is up, until it says it is done or the ticks run out.
-class StepTimer : public wxTimer {
- public:
-  StepTimer(std::function<bool(int)> step, int maxTicks) : m_step(std::move(step)), m_maxTicks(maxTicks) {}
-  void Notify() override {
-    if (m_step(m_tick++) || m_tick >= m_maxTicks) Stop();
-  }
-
- private:
-  std::function<bool(int)> m_step;
-  int m_maxTicks;
-  int m_tick = 0;
-};
-
 // The shown pop-up menu (a GtkMenu in a mapped pop-up window), or null.
 GtkWidget* ShownPopupMenu() {
   GtkWidget* found = nullptr;
@@ -535,19 +515,7 @@ wxImage ScreenArea(const wxRect& r) {
   GdkWindow* root = gdk_get_default_root_window();
   const wxRect screen(0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
   const wxRect area = r.Intersect(screen);
-  GdkPixbuf* pb = gdk_pixbuf_get_from_window(root, area.x, area.y, area.width, area.height);
-  if (!pb) return wxImage();
-  const int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
-  const int n = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
-  const guchar* px = gdk_pixbuf_get_pixels(pb);
-  wxImage img(w, h, false);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const guchar* p = px + y * stride + x * n;
-      img.SetRGB(x, y, p[0], p[1], p[2]);
-    }
-  g_object_unref(pb);
-  return img;
+  return GrabScreenArea(area);
 }
 
 std::string Label(const std::string& text) {

@@ -36,7 +36,10 @@
 #include "shell/QuizHTMLView.h"
 #include "shell/QuizImport.h"
 #include "shell/QuizPrint.h"
+#include "support/EditorApp.h"
+#include "support/FormViewFrame.h"
 #include "support/OfficeFixtures.h"
+#include "support/PrintFixtures.h"
 #include "support/QuizFixtures.h"
 #include "support/TestEnv.h"
 
@@ -50,44 +53,6 @@ using namespace std::chrono_literals;
 constexpr auto kLoadBound = 30000ms;   // the first page starts the web processes
 constexpr auto kPrintBound = 60000ms;  // laying out and writing the pages
 constexpr auto kOfficeBound = 5000ms;
-
-class CTestApp : public CPellowenApp {
- public:
-  bool OnInit() override { return true; }
-};
-const bool kTestApp = marnik::gui::SetGuiTestAppFactory([]() -> wxApp* { return new CTestApp; });
-CPellowenApp& App() { return *static_cast<CPellowenApp*>(wxTheApp); }
-
-struct NoHelp : CHelpLauncher {
-  int LaunchHelp(const std::string&, const std::string&, unsigned long, int) override { return 1; }
-};
-
-// The document's own prompts: the save prompt of Print and the errors it reports.
-class DocPrompts : public CDocumentPrompts {
- public:
-  void ShowErrorMessage(const std::string& text) override { errors.push_back(text); }
-  int ShowCustomMessageBox(const std::string&, const std::string&, const std::string&, const std::string&,
-                           int) override {
-    return kCancel;
-  }
-  int AskSaveChanges(const std::string&) override {
-    ++asked;
-    return reply;
-  }
-  int reply = kNo;
-  int asked = 0;
-  std::vector<std::string> errors;
-};
-
-const std::string kTagged =
-    "<Quiz>\n<Title>Capitals of Europe\n<Class>Grade 8\n<Teacher>Ms. Dupont\n<Instructions>Answer every "
-    "question.\n<Q>Name the capital of Switzerland.<ESSAY>\n<Q>Which city is the capital of Italy?<MULTI>\n"
-    "<A>Milan\n<C>Rome\n<Q>What is the largest city of Switzerland?<QANDA>\n<A>Z\xC3\xBCrich\n";
-
-std::string Plain(std::string rtf) {
-  ConvertRTFToPlainText(rtf);
-  return str::TrimWhitespace(rtf);
-}
 
 std::string Rtf(const std::string& body) { return std::string(DEFAULT_RTF_HEADER) + " " + body + "\\par\r\n}"; }
 
@@ -117,24 +82,13 @@ std::string WriteQuiz(const std::string& name) {
   return path;
 }
 
-// The standard output of a command (the arguments are the test's own paths).
-std::string CommandOutput(const std::string& csCommand) {
-  std::string out;
-  FILE* pipe = popen(csCommand.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0) << csCommand;
-  return out;
-}
-
-// The Word document of kTagged in a proportional font (written as RTF first), made once.
+// The Word document of kTaggedCapitals in a proportional font (written as RTF first), made once.
 const fs::path& CapitalsDocx() {
   static const fs::path docx = [] {
     const fs::path dir = TestScratchDir() / "word";
     fs::create_directories(dir);
     std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\f0\\fs20 ";
-    std::string text = kTagged;
+    std::string text = kTaggedCapitals;
     str::ReplaceAll(text, "Z\xC3\xBCrich", "Z\\'fcrich");
     for (char c : text) {
       if (c == '\n')
@@ -152,8 +106,8 @@ const fs::path& CapitalsDocx() {
 }
 
 void ExpectCapitalsQuiz(CPellowenFormView& view, CPellowenDoc& doc) {
-  EXPECT_EQ(Plain(doc.GetQuizName()), "Capitals of Europe");
-  EXPECT_EQ(Plain(doc.GetTeacher()), "Ms. Dupont");
+  EXPECT_EQ(PlainTrimmed(doc.GetQuizName()), "Capitals of Europe");
+  EXPECT_EQ(PlainTrimmed(doc.GetTeacher()), "Ms. Dupont");
   ASSERT_EQ(doc.GetQuestionCount(true), 4);
   ASSERT_EQ(view.GetDialogCount(), 4);
   const char* texts[] = {"Name the capital of Switzerland.", "Which city is the capital of Italy?",
@@ -221,19 +175,11 @@ struct Editor {
     answers.Install(session->GetPrompts());
     frame = new wxFrame(nullptr, wxID_ANY, "Import", wxPoint(0, 0), wxSize(760, 720));
     frame->CreateStatusBar();
-    view = new CPellowenFormView(frame, *doc, *session);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(view, 1, wxEXPAND);
-    frame->SetSizer(sizer);
-    frame->Layout();
-    frame->Show();
-    view->OnInitialUpdate();
-    PumpUntil([this] { return frame->IsShownOnScreen(); });
-    PumpPending();
+    view = AddFormView(frame, *doc, *session);
+    ShowFormView(frame, view);
   }
   ~Editor() {
-    frame->Destroy();
-    PumpUntil([this] { return !wxTopLevelWindows.Find(frame); });
+    DestroyFrame(frame);
   }
   bool Run(int id) {
     const bool b = wxr::GetCommandRouter().Execute(id);
@@ -302,7 +248,7 @@ TEST_F(ImportPrintTest, RtfAndTextFilesImportWithAndWithoutLibreOffice) {
       EXPECT_EQ(ed.answers.messages, std::vector<std::string>{NoWordImportMessage()});
       EXPECT_EQ(ed.answers.importFilters[0], "Rich Text Format (*.rtf)|*.rtf|Plain Text (*.txt)|*.txt");
     }
-    EXPECT_EQ(Plain(ed.doc->GetQuizName()), "Capitals of Europe");
+    EXPECT_EQ(PlainTrimmed(ed.doc->GetQuizName()), "Capitals of Europe");
     ASSERT_EQ(ed.view->GetDialogCount(), 4);
     EXPECT_EQ(ed.view->GetQuestionDlg(1)->GetQuestionTextCtrl()->GetPlainText(), "Which city is the capital of Italy?");
     EXPECT_EQ(ed.doc->GetTitle(), "Untitled");
@@ -356,10 +302,10 @@ TEST_F(ImportPrintTest, CancelOrAFailedSaveAtThePromptStopsTheImportNoGoesOn) {
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_EQ(ed.answers.importTitles.size(), c.imported ? 1u : 0u);
     if (c.imported) {
-      EXPECT_EQ(Plain(ed.doc->GetQuizName()), "Capitals of Europe");
+      EXPECT_EQ(PlainTrimmed(ed.doc->GetQuizName()), "Capitals of Europe");
     } else {
       EXPECT_EQ(ed.doc->GetQuestionCount(true), 3);  // and the view's blank last question
-      EXPECT_EQ(Plain(ed.doc->GetQuestion(0)->GetText()), "Kept question 1");
+      EXPECT_EQ(PlainTrimmed(ed.doc->GetQuestion(0)->GetText()), "Kept question 1");
       EXPECT_TRUE(ed.doc->IsModified());
     }
   }
@@ -391,7 +337,7 @@ TEST_F(ImportPrintTest, ATextImportThatFailsSaysWhyAndKeepsTheQuiz) {
     ASSERT_EQ(m_ed->answers.messages.size(), 1u);
     EXPECT_NE(m_ed->answers.messages[0].find(c.says), std::string::npos) << m_ed->answers.messages[0];
     EXPECT_NE(m_ed->answers.messages[0].find(c.file.string()), std::string::npos);
-    EXPECT_EQ(Plain(m_ed->doc->GetQuestion(0)->GetText()), "Kept question 1");
+    EXPECT_EQ(PlainTrimmed(m_ed->doc->GetQuestion(0)->GetText()), "Kept question 1");
   }
 }
 
@@ -436,7 +382,7 @@ TEST_F(ImportPrintTest, AnXMLFileThatIsNotAnExamViewBankIsRefused) {
   ASSERT_TRUE(m_ed->Run(res::ID_FILE_IMPORT_XML));
   EXPECT_EQ(m_ed->answers.messages,
             std::vector<std::string>{"ERROR - Lumivane 7 does not support imports of this type"});
-  EXPECT_EQ(Plain(m_ed->doc->GetQuestion(0)->GetText()), "Kept question 1");
+  EXPECT_EQ(PlainTrimmed(m_ed->doc->GetQuestion(0)->GetText()), "Kept question 1");
   EXPECT_FALSE(m_ed->session->IsImported());
 }
 
@@ -494,28 +440,6 @@ TEST_F(ImportPrintTest, PrintingASavedQuizReachesThePrintStepAndPrintsEveryQuest
     EXPECT_NE(text.find(q), std::string::npos) << q << "\n--- PDF text:\n" << text;
   }
 }
-
-// While the GTK print dialog runs (its own modal loop): cancels it once it is mapped.
-struct PrintDialogCanceller {
-  bool bSeen = false;
-  int iTicks = 0;
-  void Start() { g_timeout_add(50, &PrintDialogCanceller::Tick, this); }
-  static gboolean Tick(gpointer pData) {
-    auto* self = static_cast<PrintDialogCanceller*>(pData);
-    if (++self->iTicks > 600) return G_SOURCE_REMOVE;
-    GtkWidget* dialog = nullptr;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* l = windows; l; l = l->next)
-      if (std::string(G_OBJECT_TYPE_NAME(l->data)) == "GtkPrintUnixDialog" &&
-          gtk_widget_get_mapped(GTK_WIDGET(l->data)))
-        dialog = GTK_WIDGET(l->data);
-    g_list_free(windows);
-    if (!dialog) return G_SOURCE_CONTINUE;
-    self->bSeen = true;
-    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-    return G_SOURCE_REMOVE;
-  }
-};
 
 TEST_F(ImportPrintTest, ThePrintPreviewShowsThePageAndPrintOpensThePrintDialog) {
   CPellowenDoc& doc = *m_ed->doc;

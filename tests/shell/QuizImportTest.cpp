@@ -21,35 +21,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The tagged quiz every text import holds; "Zürich" and the quotes check the decoding.
-const std::string kTagged =
-    "<Quiz>\n<Title>Capitals of Europe\n<Class>Grade 8\n<Teacher>Ms. Dupont\n<Instructions>Answer every "
-    "question.\n<Q>Name the capital of Switzerland.<ESSAY>\n<Q>Which city is the capital of Italy?<MULTI>\n"
-    "<A>Milan\n<C>Rome\n<Q>What is the largest city of Switzerland?<QANDA>\n<A>Z\xC3\xBCrich\n";
-
-std::string Plain(std::string rtf) {
-  ConvertRTFToPlainText(rtf);
-  return str::TrimWhitespace(rtf);
-}
-
-// The quiz of kTagged, whatever road it came by.
+// The quiz of kTaggedCapitals, whatever road it came by.
 void ExpectCapitalsQuiz(const CPellowenDoc& doc, const std::string& what) {
   SCOPED_TRACE(what);
-  EXPECT_EQ(Plain(doc.GetQuizName()), "Capitals of Europe");
-  EXPECT_EQ(Plain(doc.GetClass()), "Grade 8");
-  EXPECT_EQ(Plain(doc.GetTeacher()), "Ms. Dupont");
-  EXPECT_EQ(Plain(doc.GetQuizInstructions()), "Answer every question.");
+  EXPECT_EQ(PlainTrimmed(doc.GetQuizName()), "Capitals of Europe");
+  EXPECT_EQ(PlainTrimmed(doc.GetClass()), "Grade 8");
+  EXPECT_EQ(PlainTrimmed(doc.GetTeacher()), "Ms. Dupont");
+  EXPECT_EQ(PlainTrimmed(doc.GetQuizInstructions()), "Answer every question.");
   ASSERT_EQ(doc.GetQuestionCount(true), 4);
   EXPECT_EQ(doc.GetQuestion(0)->GetType(), Essay);
   EXPECT_EQ(QuestionTextPlain(doc, 0), "Name the capital of Switzerland.");
   const auto* mc = dynamic_cast<const CQuestionMultipleChoiceStatic*>(doc.GetQuestion(1));
   ASSERT_NE(mc, nullptr);
-  EXPECT_EQ(Plain(mc->GetAnswer1()), "Milan");
-  EXPECT_EQ(Plain(mc->GetAnswer2()), "Rome");
+  EXPECT_EQ(PlainTrimmed(mc->GetAnswer1()), "Milan");
+  EXPECT_EQ(PlainTrimmed(mc->GetAnswer2()), "Rome");
   EXPECT_EQ(mc->GetCorrectAnswer(), 2);
   const auto* qa = dynamic_cast<const CQuestionAndAnswer*>(doc.GetQuestion(2));
   ASSERT_NE(qa, nullptr);
-  EXPECT_EQ(Plain(qa->GetAnswer1()), "Z\xC3\xBCrich");
+  EXPECT_EQ(PlainTrimmed(qa->GetAnswer1()), "Z\xC3\xBCrich");
   EXPECT_TRUE(doc.GetQuestion(3)->IsBlank());
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(doc.GetTitle(), "Untitled");
@@ -66,7 +55,7 @@ class WordImport : public ::testing::Test {
   static void SetUpTestSuite() {
     s_dir = TestScratchDir() / "word";
     fs::create_directories(s_dir);
-    WriteFileBytes(s_dir / "capitals.txt", kTagged);
+    WriteFileBytes(s_dir / "capitals.txt", kTaggedCapitals);
     s_made = WriteWithLibreOffice(s_dir / "capitals.txt", "docx", s_dir) &&
              WriteWithLibreOffice(s_dir / "capitals.txt", "doc:MS Word 97", s_dir);
     fs::remove(s_dir / "capitals.txt");
@@ -113,16 +102,16 @@ TEST(TextImport, RtfAndTextFilesGiveTheQuizTheyHold) {
   const fs::path dir = TestScratchDir() / "text-import";
   fs::create_directories(dir);
   // The editor's own dialect: the default header, 8-bit characters as \'hh.
-  std::string own = kTagged;
+  std::string own = kTaggedCapitals;
   str::ReplaceAll(own, "\n", "\\par\r\n");
   str::ReplaceAll(own, "Z\xC3\xBCrich", "Z\\'fcrich");
   WriteFileBytes(dir / "own.rtf", std::string(DEFAULT_RTF_HEADER) + " " + own + "}\r\n");
-  WriteFileBytes(dir / "utf8.txt", kTagged);
-  std::string cp1252 = kTagged;
+  WriteFileBytes(dir / "utf8.txt", kTaggedCapitals);
+  std::string cp1252 = kTaggedCapitals;
   str::ReplaceAll(cp1252, "Z\xC3\xBCrich", "Z\xFCrich");
   WriteFileBytes(dir / "cp1252.txt", cp1252);
   std::string utf16 = "\xFF\xFE";
-  for (char16_t u : str::Utf8ToUtf16(kTagged)) {
+  for (char16_t u : str::Utf8ToUtf16(kTaggedCapitals)) {
     utf16 += static_cast<char>(u & 0xFF);
     utf16 += static_cast<char>(u >> 8);
   }
@@ -141,7 +130,7 @@ TEST(TextImport, RtfFromLibreOffice) {
   const TextImportResult r =
       ImportTextFile(doc, (fs::path(MARNIK_TEST_DATA) / "import" / "lo-tagged-text.rtf").string());
   ASSERT_EQ(r.status, TextImportResult::Status::Imported) << r.message;
-  EXPECT_EQ(Plain(doc.GetQuizName()), "Capitals of Europe");
+  EXPECT_EQ(PlainTrimmed(doc.GetQuizName()), "Capitals of Europe");
   ASSERT_EQ(doc.GetQuestionCount(true), 4);
   EXPECT_EQ(doc.GetQuestion(1)->GetType(), MultipleChoiceStatic);
   EXPECT_TRUE(doc.IsQuestionComplete(1));
@@ -205,8 +194,8 @@ TEST_F(ExamViewImport, EveryTypeThatFitsComesThroughTheOthersAreCounted) {
   EXPECT_EQ(CountEntries(fs::path(bank).parent_path()), 1u);  // nothing beside the bank
   EXPECT_FALSE(fs::exists(doc.GetTempFolder() + kExamViewTempName));
 
-  EXPECT_EQ(Plain(doc.GetQuizName()), "Water & Weather");
-  EXPECT_EQ(Plain(doc.GetQuizInstructions()), "True/False Indicate whether the statement is true or false.");
+  EXPECT_EQ(PlainTrimmed(doc.GetQuizName()), "Water & Weather");
+  EXPECT_EQ(PlainTrimmed(doc.GetQuizInstructions()), "True/False Indicate whether the statement is true or false.");
   ASSERT_EQ(doc.GetQuestionCount(true), 13);
   for (int i = 0; i < 13; ++i) EXPECT_TRUE(doc.IsQuestionComplete(i)) << "question " << i;
 
@@ -226,7 +215,7 @@ TEST_F(ExamViewImport, EveryTypeThatFitsComesThroughTheOthersAreCounted) {
     ASSERT_NE(mc, nullptr);
     EXPECT_EQ(QuestionTextPlain(doc, c.index), c.text);
     for (std::size_t k = 0; k < 5; ++k)
-      EXPECT_EQ(Plain(mc->GetAnswer(static_cast<int>(k) + 1)), k < c.answers.size() ? c.answers[k] : "");
+      EXPECT_EQ(PlainTrimmed(mc->GetAnswer(static_cast<int>(k) + 1)), k < c.answers.size() ? c.answers[k] : "");
     EXPECT_EQ(mc->GetCorrectAnswer(), c.correct);
   }
   EXPECT_NE(doc.GetQuestion(3)->GetText().find("{\\b liquid}"), std::string::npos) << doc.GetQuestion(3)->GetText();
@@ -245,8 +234,8 @@ TEST_F(ExamViewImport, EveryTypeThatFitsComesThroughTheOthersAreCounted) {
     EXPECT_EQ(QuestionTextPlain(doc, 4 + m), "Match each term with its description.");
     for (int k = 1; k <= 5; ++k) {
       const std::size_t i = static_cast<std::size_t>(k - 1);
-      EXPECT_EQ(Plain(ma->GetAnswerA(k)), i < 3 ? matches[m][i].first : "") << m << "/" << k;
-      EXPECT_EQ(Plain(ma->GetAnswerB(k)), i < 3 ? matches[m][i].second : "") << m << "/" << k;
+      EXPECT_EQ(PlainTrimmed(ma->GetAnswerA(k)), i < 3 ? matches[m][i].first : "") << m << "/" << k;
+      EXPECT_EQ(PlainTrimmed(ma->GetAnswerB(k)), i < 3 ? matches[m][i].second : "") << m << "/" << k;
     }
   }
 
@@ -283,7 +272,7 @@ TEST_F(ExamViewImport, TheSampleBankOfTheFormatNote) {
   const ExamViewImportResult r = ImportExamViewFile(doc, bank);
   ASSERT_EQ(r.status, ExamViewImportResult::Status::Imported);
   EXPECT_EQ(r.skipped, 0);
-  EXPECT_EQ(Plain(doc.GetQuizName()), "Water Cycle Review");
+  EXPECT_EQ(PlainTrimmed(doc.GetQuizName()), "Water Cycle Review");
   ASSERT_EQ(doc.GetQuestionCount(true), 9);
   for (int i = 0; i < 9; ++i) EXPECT_TRUE(doc.IsQuestionComplete(i)) << "question " << i;
 }

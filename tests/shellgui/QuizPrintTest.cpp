@@ -19,6 +19,7 @@
 #include "shell/QuizHTMLView.h"
 #include "shell/QuizPrint.h"
 #include "shellgui/GTestModalHook.h"
+#include "support/PrintFixtures.h"
 #include "support/QuizFixtures.h"
 #include "support/TestEnv.h"
 
@@ -31,33 +32,6 @@ using namespace std::chrono_literals;
 constexpr auto kLoadBound = 30000ms;   // the first page starts the web processes
 constexpr auto kPrintBound = 60000ms;  // laying out and writing the pages
 
-// The save prompt's answer, and whether it was asked.
-class FakePrompts : public CDocumentPrompts {
- public:
-  void ShowErrorMessage(const std::string&) override {}
-  int ShowCustomMessageBox(const std::string&, const std::string&, const std::string&, const std::string&,
-                           int) override {
-    return kCancel;
-  }
-  int AskSaveChanges(const std::string&) override {
-    ++iAsked;
-    return iReply;
-  }
-  int iReply = kNo;
-  int iAsked = 0;
-};
-
-// The standard output of a command (run by the shell; the arguments are the test's own paths).
-std::string CommandOutput(const std::string& csCommand) {
-  std::string out;
-  FILE* pipe = popen(csCommand.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0) << csCommand;
-  return out;
-}
-
 // Runs f; any dialog it shows fails the test.
 template <class F>
 void ExpectNoDialog(F f) {
@@ -65,49 +39,6 @@ void ExpectNoDialog(F f) {
   f();
   hook.CheckUnmetExpectations();
 }
-
-// While the GTK print dialog runs (its own modal loop): once it is drawn, saves its picture as
-// <artifacts>/<name>.png and cancels it; gives up after about 30 s.
-struct PrintDialogCanceller {
-  std::string csPng;
-  bool bSeen = false;
-  bool bSaved = false;
-  int iTicks = 0;
-  int iDrawnTicks = 0;
-
-  void Start() { g_timeout_add(50, &PrintDialogCanceller::Tick, this); }
-  static gboolean Tick(gpointer pData) {
-    auto* self = static_cast<PrintDialogCanceller*>(pData);
-    if (++self->iTicks > 600) return G_SOURCE_REMOVE;
-    GtkWidget* dialog = nullptr;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* l = windows; l; l = l->next)
-      if (std::string(G_OBJECT_TYPE_NAME(l->data)) == "GtkPrintUnixDialog" &&
-          gtk_widget_get_mapped(GTK_WIDGET(l->data)))
-        dialog = GTK_WIDGET(l->data);
-    g_list_free(windows);
-    if (!dialog) return G_SOURCE_CONTINUE;
-    self->bSeen = true;
-    GdkWindow* window = gtk_widget_get_window(dialog);
-    GdkPixbuf* picture =
-        gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window), gdk_window_get_height(window));
-    bool bDrawn = false;
-    if (picture) {
-      // drawn once the dialog shows more than its background: look for dark text pixels
-      const guchar* px = gdk_pixbuf_get_pixels(picture);
-      const int stride = gdk_pixbuf_get_rowstride(picture), channels = gdk_pixbuf_get_n_channels(picture);
-      for (int y = 0; y < gdk_pixbuf_get_height(picture) && !bDrawn; ++y)
-        for (int x = 0; x < gdk_pixbuf_get_width(picture) && !bDrawn; ++x) bDrawn = px[y * stride + x * channels] < 80;
-      // a few more ticks after the first text, so the printer list has filled in
-      if (bDrawn && ++self->iDrawnTicks >= 20)
-        self->bSaved = gdk_pixbuf_save(picture, self->csPng.c_str(), "png", nullptr, nullptr);
-      g_object_unref(picture);
-    }
-    if (!self->bSaved && self->iTicks < 500) return G_SOURCE_CONTINUE;
-    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-    return G_SOURCE_REMOVE;
-  }
-};
 
 class QuizPrintTest : public ::testing::Test {
  protected:
@@ -135,7 +66,7 @@ class QuizPrintTest : public ::testing::Test {
   }
 
   CPellowenDoc m_doc;
-  FakePrompts m_prompts;
+  DocPrompts m_prompts;
   wxFrame* m_frame = nullptr;
   CQuizHTMLView* m_view = nullptr;
   int m_iComplete = 0;
@@ -146,7 +77,7 @@ TEST_F(QuizPrintTest, ASavedSixTypeQuizPrintsEveryQuestionToPDF) {
   CQuizPrint::StartResult result{};
   ExpectNoDialog([&] { result = CQuizPrint::StartPrint(&m_doc, m_view, m_frame); });  // no box
   ASSERT_EQ(result, CQuizPrint::StartResult::kLoading);
-  EXPECT_EQ(m_prompts.iAsked, 0);  // a saved quiz is not asked about
+  EXPECT_EQ(m_prompts.asked, 0);  // a saved quiz is not asked about
   EXPECT_TRUE(fs::is_regular_file(m_doc.GetTempFolder() + "Quiz_Print.htm"));
   ASSERT_TRUE(PumpUntil([&] { return m_iComplete == 1; }, kLoadBound));
 
@@ -208,8 +139,8 @@ TEST_F(QuizPrintTest, AQuizLeftUnsavedIsNotPrinted) {
         Case{CDocumentPrompts::kCancel, CQuizPrint::StartResult::kStopped, nullptr}}) {
     SCOPED_TRACE(c.iReply);
     ASSERT_TRUE(m_doc.IsModified());
-    m_prompts.iReply = c.iReply;
-    m_prompts.iAsked = 0;
+    m_prompts.reply = c.iReply;
+    m_prompts.asked = 0;
     CQuizPrint::StartResult result{};
     std::string text;
     if (c.message) {
@@ -218,7 +149,7 @@ TEST_F(QuizPrintTest, AQuizLeftUnsavedIsNotPrinted) {
       ExpectNoDialog([&] { result = CQuizPrint::StartPrint(&m_doc, m_view, m_frame); });
     }
     EXPECT_EQ(result, c.expected);
-    EXPECT_EQ(m_prompts.iAsked, 1);
+    EXPECT_EQ(m_prompts.asked, 1);
     EXPECT_EQ(text, c.message ? c.message : "");
     EXPECT_FALSE(fs::exists(m_doc.GetTempFolder() + "Quiz_Print.htm"));
     EXPECT_EQ(m_view->GetWebView(), nullptr);  // nothing was loaded

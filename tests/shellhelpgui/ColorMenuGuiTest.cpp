@@ -12,22 +12,9 @@
 #include "GuiSupport.h"
 #include "platform/wx/GuiTestSupport.h"
 #include "shell/ColorMenu.h"
+#include "support/ScreenGrab.h"
 
 namespace {
-
-// Runs a step repeatedly while a modal menu is up, until it says it is done or the ticks run out.
-class StepTimer : public wxTimer {
- public:
-  StepTimer(std::function<bool(int)> step, int maxTicks) : m_step(std::move(step)), m_maxTicks(maxTicks) {}
-  void Notify() override {
-    if (m_step(m_tick++) || m_tick >= m_maxTicks) Stop();
-  }
-
- private:
-  std::function<bool(int)> m_step;
-  int m_maxTicks;
-  int m_tick = 0;
-};
 
 wxColour CentreOf(const wxBitmap& bmp) {
   const wxImage img = bmp.ConvertToImage();

@@ -6,36 +6,16 @@
 #include <set>
 
 #include "platform/wx/GuiTestSupport.h"
+#include "support/ScreenGrab.h"
 
 namespace helpgui {
 
-namespace {
-wxImage FromPixbuf(GdkPixbuf* pb) {
-  if (!pb) return wxImage();
-  const int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
-  const int n = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
-  const guchar* px = gdk_pixbuf_get_pixels(pb);
-  wxImage img(w, h, false);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const guchar* p = px + y * stride + x * n;
-      img.SetRGB(x, y, p[0], p[1], p[2]);
-    }
-  g_object_unref(pb);
-  return img;
-}
-}  // namespace
-
 wxImage CaptureScreen() {
   GdkWindow* root = gdk_get_default_root_window();
-  return FromPixbuf(gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root)));
+  return GrabScreenArea(wxRect(0, 0, gdk_window_get_width(root), gdk_window_get_height(root)));
 }
 
-wxImage CaptureWindow(wxWindow* w) {
-  const wxRect r = w->GetScreenRect();
-  GdkWindow* root = gdk_get_default_root_window();
-  return FromPixbuf(gdk_pixbuf_get_from_window(root, r.x, r.y, r.width, r.height));
-}
+wxImage CaptureWindow(wxWindow* w) { return GrabScreenArea(w->GetScreenRect()); }
 
 std::string SaveArtifact(const wxImage& image, const std::string& name) {
   const std::filesystem::path dir = marnik::gui::ArtifactDir();

@@ -12,9 +12,23 @@
 #include <vector>
 
 #include "platform/office/OfficeConverter.h"
+#include "richtext/RTFCtrlUtilities.h"
+#include "services/StrUtil.h"
 #include "support/TestEnv.h"
 
 extern char** environ;
+
+// The tagged quiz the text imports read; "Zürich" checks the decoding.
+inline const std::string kTaggedCapitals =
+    "<Quiz>\n<Title>Capitals of Europe\n<Class>Grade 8\n<Teacher>Ms. Dupont\n<Instructions>Answer every "
+    "question.\n<Q>Name the capital of Switzerland.<ESSAY>\n<Q>Which city is the capital of Italy?<MULTI>\n"
+    "<A>Milan\n<C>Rome\n<Q>What is the largest city of Switzerland?<QANDA>\n<A>Z\xC3\xBCrich\n";
+
+// The plain text of a rich text, without the white space around it.
+inline std::string PlainTrimmed(std::string rtf) {
+  ConvertRTFToPlainText(rtf);
+  return str::TrimWhitespace(rtf);
+}
 
 // Runs LibreOffice to write the text file as the given format ("docx", "doc:MS Word 97") into outDir.
 inline bool WriteWithLibreOffice(const std::filesystem::path& text, const std::string& format,
