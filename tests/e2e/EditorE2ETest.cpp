@@ -252,7 +252,14 @@ class EditorE2E : public ::testing::Test {
         default: break;
       }
       Key(e, {"End", "Tab"});  // the type list
-      for (int k = q.type; k < 6; ++k) Key(e, {"Up"});
+      // Each step through the list builds that type's answers: the shorter way, from the end
+      // ("Select Question Type") up or from the first type down.
+      if (q.type <= kQandA) {
+        Key(e, {"Home"});
+        for (int k = 0; k < q.type; ++k) Key(e, {"Down"});
+      } else {
+        for (int k = q.type; k < 6; ++k) Key(e, {"Up"});
+      }
       const int marker = ShowCurrent(e, q.type == kEssay ? 800 : 440);
       ASSERT_GT(marker, 0) << "no current question marker";
       // A keyboard type switch leaves the focus nowhere: the first answer field is clicked.
