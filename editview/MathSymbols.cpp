@@ -145,19 +145,6 @@ std::vector<Step> MiscSteps(int cell) {
   return {};
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -182,7 +169,7 @@ std::string FragmentText(std::string_view rtf, bool symbolFont) {
       if (word == "u") {
         if (i < rtf.size()) ++i;  // the fallback character
         const char32_t cp = symbolFont ? rtf::SymbolToUnicode(static_cast<char32_t>(n)) : static_cast<char32_t>(n);
-        AppendUtf8(out, cp != 0 ? cp : static_cast<char32_t>(n));
+        str::AppendUtf8(out, cp != 0 ? cp : static_cast<char32_t>(n));
       }
       continue;
     }
@@ -193,7 +180,7 @@ std::string FragmentText(std::string_view rtf, bool symbolFont) {
     }
     if (symbolFont && static_cast<unsigned char>(c) < 0x80) {
       const char32_t cp = rtf::SymbolToUnicode(static_cast<unsigned char>(c));
-      AppendUtf8(out, cp != 0 ? cp : static_cast<unsigned char>(c));
+      str::AppendUtf8(out, cp != 0 ? cp : static_cast<unsigned char>(c));
     } else {
       out.push_back(c);
     }

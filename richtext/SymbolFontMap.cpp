@@ -28,24 +28,6 @@ constexpr std::array<char16_t, 0xFF - 0x20> kSymbolChars = {
     0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F, 0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD,
 };
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 template <typename Map>
 std::string MapText(std::string_view text, Map map) {
   std::string out;
@@ -61,7 +43,7 @@ std::string MapText(std::string_view text, Map map) {
     if (i == start) ++i;
     const char32_t mapped = map(cp);
     if (mapped != 0)
-      AppendUtf8(out, mapped);
+      str::AppendUtf8(out, mapped);
     else
       out.append(text.substr(start, i - start));
   }

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "services/ModuleHelper.h"
+#include "services/StrUtil.h"
 #include "services/Trace.h"
 
 namespace about {
@@ -49,69 +50,6 @@ std::string ProgramBuildLine(const std::string& csFormat) {
   return FormatBuildLine(csFormat, GetModuleVersionString(), __TIME__, __DATE__);
 }
 
-namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-bool IsValidUtf8(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = 0;
-    char32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      n = 1;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      n = 2;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      n = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + n >= s.size()) return false;
-    for (size_t k = 1; k <= n; ++k) {
-      const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += n + 1;
-  }
-  return true;
-}
-
-// Windows-1252's characters 0x80..0x9F (0 where the code page has none).
-constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-}  // namespace
-
 std::string DecodeLicenseText(const std::string& csBytes) {
   std::string out;
   if (csBytes.size() >= 2 && static_cast<unsigned char>(csBytes[0]) == 0xFF &&
@@ -131,19 +69,18 @@ std::string DecodeLicenseText(const std::string& csBytes) {
         u = 0xFFFD;
       }
       if (u == 0) break;  // the text ends at a terminator
-      AppendUtf8(out, u);
+      str::AppendUtf8(out, u);
     }
     return out;
   }
   std::string body = csBytes;
   if (body.size() >= 3 && body.compare(0, 3, "\xEF\xBB\xBF") == 0) body.erase(0, 3);
   if (const size_t nul = body.find('\0'); nul != std::string::npos) body.resize(nul);
-  if (IsValidUtf8(body)) return body;
+  if (str::IsValidUtf8(body)) return body;
   for (unsigned char c : body) {
-    if (c >= 0x80 && c < 0xA0)
-      AppendUtf8(out, kCp1252High[c - 0x80] ? kCp1252High[c - 0x80] : 0xFFFD);
-    else
-      AppendUtf8(out, c);
+    // A position Windows-1252 leaves empty is no character.
+    const char32_t u = str::Cp1252ToCodePoint(c);
+    str::AppendUtf8(out, c >= 0x80 && c < 0xA0 && u == c ? 0xFFFD : u);
   }
   return out;
 }
