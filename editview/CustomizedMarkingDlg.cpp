@@ -155,14 +155,7 @@ CCustomizedMarkingWnd::CCustomizedMarkingWnd(wxWindow* pParent, const std::strin
 
   if (m_pMarkAll) m_pMarkAll->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnMarkAll(); });
   if (m_pMarkEach) m_pMarkEach->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnMarkEach(); });
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent&) { ShowHelp(); }, wxr::ID_DIALOG_HELP);
-  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
-    if (e.GetKeyCode() == WXK_F1 && e.GetModifiers() == wxMOD_NONE)
-      ShowHelp();
-    else
-      e.Skip();
-  });
+  wxr::BindDialogHelp(this, [this] { ShowHelp(); });
   // The template's buttons carry the ids 1 and 2; the run ends with wxID_OK or wxID_CANCEL.
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); }, res::IDOK);

@@ -313,12 +313,9 @@ CMathDialog::CMathDialog(wxWindow* pParent)
     m_buttons[i++] = pButton;
   }
   EnableButtons();
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent&) { ShowHelp(); }, wxr::ID_DIALOG_HELP);
+  wxr::BindDialogHelp(this, [this] { ShowHelp(); });
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
-    if (e.GetKeyCode() == WXK_F1 && e.GetModifiers() == wxMOD_NONE)
-      ShowHelp();
-    else if (e.GetKeyCode() == WXK_ESCAPE)
+    if (e.GetKeyCode() == WXK_ESCAPE)
       Destroy();
     else
       e.Skip();

@@ -281,14 +281,7 @@ CXFontDialog::CXFontDialog(const RichCharFormat& format, wxWindow* pParent)
         id);
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelp(); }, xfont::IDC_HELP);
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent&) { ShowHelp(); }, wxr::ID_DIALOG_HELP);
-  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
-    if (e.GetKeyCode() == WXK_F1 && e.GetModifiers() == wxMOD_NONE)
-      ShowHelp();
-    else
-      e.Skip();
-  });
+  wxr::BindDialogHelp(this, [this] { ShowHelp(); });
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     LayoutSample();
     e.Skip();

@@ -129,14 +129,7 @@ CAboutSheet::CAboutSheet(wxWindow* pParent, const AboutSheetArgs& args, CDesktop
   for (about::AboutPage page : m_pages) BuildPage(TemplateOf(page));
   LayoutDialog();
 
-  Bind(
-      wxEVT_MENU, [this](wxCommandEvent&) { ShowHelp(); }, wxr::ID_DIALOG_HELP);
-  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_F1 && !event.HasAnyModifiers())
-      ShowHelp();
-    else
-      event.Skip();
-  });
+  wxr::BindDialogHelp(this, [this] { ShowHelp(); });
 }
 
 wxWindow* CAboutSheet::BuildPage(unsigned int iTemplate) {

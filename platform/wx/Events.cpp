@@ -26,6 +26,18 @@ wxCommandEvent* MakeEvent(wxEventType type, int iArg, long lArg, const wxString&
 }
 }  // namespace
 
+void BindDialogHelp(wxWindow* pDialog, std::function<void()> fnShowHelp) {
+  if (!pDialog) return;
+  pDialog->Bind(
+      wxEVT_MENU, [fnShowHelp](wxCommandEvent&) { fnShowHelp(); }, ID_DIALOG_HELP);
+  pDialog->Bind(wxEVT_CHAR_HOOK, [fnShowHelp](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_F1 && e.GetModifiers() == wxMOD_NONE)
+      fnShowHelp();
+    else
+      e.Skip();
+  });
+}
+
 void PostEditorEvent(wxEvtHandler* pTarget, wxEventType type, int iArg, long lArg, const wxString& text) {
   if (pTarget) wxQueueEvent(pTarget, MakeEvent(type, iArg, lArg, text));
 }

@@ -5,7 +5,10 @@
 // GetExtraLong() the second (a field code, a flag), GetString() a text (a file path, a symbol's steps).
 #pragma once
 
+#include <functional>
+
 #include <wx/event.h>
+#include <wx/window.h>
 
 namespace wxr {
 
@@ -39,6 +42,10 @@ inline constexpr int MK_FORWARDED_LBUTTON = 70;
 
 // The command F1 in a dialog becomes, posted to that dialog.
 inline constexpr int ID_DIALOG_HELP = 1243;
+
+// Shows a dialog's help on F1 (without modifiers) and on the ID_DIALOG_HELP command; every other key
+// goes on to the dialog's other handlers.
+void BindDialogHelp(wxWindow* pDialog, std::function<void()> fnShowHelp);
 
 // Posts an event of the type to the handler (queued: it runs after the current handler returns).
 void PostEditorEvent(wxEvtHandler* pTarget, wxEventType type, int iArg = 0, long lArg = 0,
