@@ -651,18 +651,11 @@ RichField* CDlgQuestion::GetFocusedRichEdit() {
 
 bool CDlgQuestion::CanPasteIntoField() { return !m_bNullFocus && GetFocusedRichEdit() != nullptr; }
 
-int CDlgQuestion::GetCopySelection() {
-  if (m_bNullFocus) return 0;
-  RichField* pField = GetFocusedRichEdit();
-  if (pField) {
-    const RichSelection sel = pField->GetRichSelection();
-    return CopyState(false, true, static_cast<long>(sel.start), static_cast<long>(sel.end), m_iQuestionType, false);
-  }
-  if (m_iQuestionType == Undefined) return 0;
-  return CopyState(false, false, 0, 0, m_iQuestionType, !GetQuestionData()->IsBlank());
-}
+int CDlgQuestion::GetCopySelection() { return SelectionState(false); }
 
-int CDlgQuestion::GetCutSelection() {
+int CDlgQuestion::GetCutSelection() { return SelectionState(true); }
+
+int CDlgQuestion::SelectionState(bool bCut) {
   if (m_bNullFocus) return 0;
   RichField* pField = GetFocusedRichEdit();
   if (pField) {
@@ -670,7 +663,9 @@ int CDlgQuestion::GetCutSelection() {
     return CopyState(false, true, static_cast<long>(sel.start), static_cast<long>(sel.end), m_iQuestionType, false);
   }
   if (m_iQuestionType == Undefined) return 0;
-  return CopyState(false, false, 0, 0, m_iQuestionType, !GetQuestionData()->GetText().empty());
+  // Copy takes any question that is not blank; Cut one with a question text.
+  const bool bHasContent = bCut ? !GetQuestionData()->GetText().empty() : !GetQuestionData()->IsBlank();
+  return CopyState(false, false, 0, 0, m_iQuestionType, bHasContent);
 }
 
 void CDlgQuestion::PasteIntoField() {

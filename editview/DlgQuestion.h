@@ -130,6 +130,8 @@ class CDlgQuestion {
   static void SetDropAnswersPrompt(DropAnswersPrompt prompt);
 
  protected:
+  // GetCopySelection (bCut false) and GetCutSelection (bCut true).
+  int SelectionState(bool bCut);
   bool OnInitDialog();
   bool CreateAnswerDialog(CQuestionBase* pKeep = nullptr);
   void OnChange(wxCommandEvent& event);
