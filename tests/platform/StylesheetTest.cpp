@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "browser/PageTransform.h"
+#include "support/XmlText.h"
 
 namespace {
 
@@ -299,20 +300,7 @@ TEST(StylesheetTest, FixedTextsComeFromTheDisplayLabels) {
   }
 }
 
-std::string XmlEscape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '&')
-      out += "&amp;";
-    else
-      out += c;
-  }
-  return out;
-}
+using testsupport::XmlEscape;
 
 TEST(StylesheetTest, FragmentsAreRebuiltFromKnownTagsOnly) {
   const std::string S = "<!--RTF_DECLARE_START-->", E = "<!--RTF_END-->";

@@ -9,6 +9,7 @@
 #include "platform/xml/Xml.h"
 #include "platform/xml/Xslt.h"
 #include "support/TestEnv.h"
+#include "support/XmlText.h"
 
 namespace fs = std::filesystem;
 using xml::xslt::TransformResult;
@@ -24,20 +25,7 @@ std::string FontTag(const std::string& style, const std::string& color = "#00000
   return Tag("<font style = \"" + style + "\" color = \"" + color + "\">");
 }
 
-std::string XmlEscape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '&')
-      out += "&amp;";
-    else
-      out += c;
-  }
-  return out;
-}
+using testsupport::XmlEscape;
 
 // Where two outputs part, with some text around it.
 std::string Difference(const std::string& a, const std::string& b) {
