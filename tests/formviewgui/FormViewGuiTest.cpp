@@ -497,7 +497,7 @@ TEST_F(FormViewTest, ASecondEditorOpensTheFileReadOnly) {
   ASSERT_TRUE(m_ed->view->OnFileSaveAs());
   const std::string before = ReadFileBytes(path);
 
-  Editor second("Second", wxPoint(780, 0));
+  Editor second("Second", wxPoint(1280 - 760, 0));  // wholly on the 1280 px test screen, over the first
   second.files = {path};
   second.view->OnFileOpen();
   ASSERT_EQ(second.messages.size(), 1u);
