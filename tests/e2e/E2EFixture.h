@@ -142,6 +142,14 @@ class EditorFixture : public ::testing::Test {
     OpenFileMenu(e);
     for (int i = 0; i < index; ++i) Key(e, {"Right"});
   }
+  // Keys that move the focus or a selection inside one window, sent at once (in order) and waited
+  // for together: no key of them may open or close a window.
+  void KeysInOneWindow(Editor& e, const std::vector<std::string>& keys) {
+    std::vector<std::string> argv{"xdotool", "key", "--clearmodifiers"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    e2e::Run(argv);
+    e.InputIdle();
+  }
   // A window raised over the others and focused (the main window covers its tool windows once it
   // takes the focus back; no window manager keeps them above it).
   void Raise(Editor& e, unsigned long window) {

@@ -164,9 +164,10 @@ class EditorE2E : public EditorFixture {
     Key(e, {"Down", "Return"});
     const unsigned long dialog = Dialog(e, "^Font$");
     ASSERT_NE(dialog, 0u) << "no font dialog";
-    for (int i = 0; i < 7; ++i) Key(e, {"Tab"});
-    Key(e, {"End", "Home"});
-    for (int i = 0; i < index; ++i) Key(e, {"Down"});
+    std::vector<std::string> keys(7, "Tab");
+    keys.insert(keys.end(), {"End", "Home"});
+    keys.insert(keys.end(), static_cast<std::size_t>(index), "Down");
+    KeysInOneWindow(e, keys);
     Screenshot("2_FontDialog");
     int x = 0, y = 0, w = 0, h = 0;
     ASSERT_TRUE(WindowOrigin(dialog, x, y) && WindowSize(dialog, w, h));
