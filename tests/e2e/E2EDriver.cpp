@@ -342,4 +342,24 @@ std::string Screenshot(const std::string& step) {
   return path;
 }
 
+// True when a GTK chooser's accept button (its lower right corner) shows a dark, sensitive label;
+// an insensitive one is drawn in grey.
+bool AcceptButtonSensitive(unsigned long window) {
+  Display* d = XDisplay();
+  XWindowAttributes a;
+  if (d == nullptr || !XGetWindowAttributes(d, window, &a) || a.map_state != IsViewable) return false;
+  constexpr int kW = 80, kH = 36, kRight = 12, kBottom = 8;  // the label's box, inside the button
+  if (a.width < kW + kRight || a.height < kH + kBottom) return false;
+  XImage* img = XGetImage(d, window, a.width - kW - kRight, a.height - kH - kBottom, kW, kH, AllPlanes, ZPixmap);
+  if (img == nullptr) return false;
+  bool bDark = false;
+  for (int y = 0; y < kH && !bDark; ++y)
+    for (int x = 0; x < kW && !bDark; ++x) {
+      const unsigned long px = XGetPixel(img, x, y);
+      bDark = ((px >> 16) & 0xff) + ((px >> 8) & 0xff) + (px & 0xff) < 200;
+    }
+  XDestroyImage(img);
+  return bDark;
+}
+
 }  // namespace e2e

@@ -74,6 +74,10 @@ bool WindowOrigin(unsigned long window, int& x, int& y);
 // question), -1 when none shows.
 int MarkerTop();
 
+// True when a file chooser's accept button (its lower right corner) is drawn sensitive: GTK keeps it
+// insensitive, and Return does nothing, until the chooser has taken in a typed path.
+bool AcceptButtonSensitive(unsigned long window);
+
 // Saves the screen as <artifacts>/E2E_<step>.png; the path.
 std::string Screenshot(const std::string& step);
 

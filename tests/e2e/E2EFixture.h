@@ -197,10 +197,40 @@ class EditorFixture : public ::testing::Test {
     Key(e, {"ctrl+l"});
     Key(e, {"ctrl+a"});
     Type(e, path.string());
+    ASSERT_TRUE(WaitFor([&] { return AcceptButtonSensitive(chooser); })) << title << ": its button stays insensitive";
     Screenshot("Chooser_" + path.filename().string());
     Key(e, {"Return"});
     ASSERT_TRUE(WaitFor([&] { return e.FindWindow(title) == 0; })) << title << " stays up";
     e.InputIdle();
+  }
+
+  // A File menu item, counted from the top (mnemonics are off in a menu opened by the mouse):
+  // 4 Save As, 6 Import Text File, 7 Import XML Quiz Bank File.
+  void FileMenuItem(Editor& e, int downs, const std::string& step) {
+    OpenFileMenu(e);
+    for (int i = 0; i < downs; ++i) Key(e, {"Down"});
+    Screenshot(step);
+    Key(e, {"Return"});
+  }
+
+  // Save As to a new file through the quiz file chooser, for a quiz with no incomplete question (no
+  // warning comes): the file written, the window titled and the file locked. Screenshots <step>_...
+  void SaveAs(Editor& e, const fs::path& path, const std::string& step) {
+    Focus(e, e.FindWindow(kMain));
+    FileMenuItem(e, 4, step + "FileMenu_" + path.stem().string());
+    const unsigned long chooser = Dialog(e, "^Save As$");
+    ASSERT_NE(chooser, 0u) << "no Save As chooser";
+    Key(e, {"ctrl+a"});
+    Type(e, path.string());
+    ASSERT_TRUE(WaitFor([&] { return AcceptButtonSensitive(chooser); })) << "the Save button stays insensitive";
+    Screenshot(step + "SaveAsChooser_" + path.stem().string());
+    Key(e, {"Return"});
+    ASSERT_TRUE(WaitFor([&] { return (fs::exists(path) && SaveTemps(path).empty()) || e.FindWindow("^Invalid") != 0; }))
+        << path << " not saved";
+    EXPECT_EQ(e.FindWindow("^Invalid"), 0u) << "a complete quiz was called invalid";
+    e.InputIdle();
+    EXPECT_EQ(e.MainTitle(), path.filename().string() + " - Lumivane(TM) Marnik");
+    EXPECT_TRUE(fs::exists(path.string() + "~")) << "the saved quiz is not locked";
   }
 
   // The current question's marker brought into the upper part of the screen; its y.

@@ -16,10 +16,6 @@
 #include "questions/QuestionMultipleChoiceStatic.h"
 #include "support/OfficeFixtures.h"
 
-// Last: its macros (None, Status, Bool) clash with the names of the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 namespace {
 
 using namespace e2e;
@@ -76,37 +72,8 @@ void ExpectQuestions(CQuiz& quiz, const std::vector<Expected>& expected) {
   EXPECT_TRUE(quiz.GetQuestion(static_cast<int>(expected.size()))->IsBlank());
 }
 
-// True when a GTK chooser's accept button (its lower right corner) shows a dark, sensitive label;
-// an insensitive one is drawn in grey.
-bool AcceptButtonSensitive(unsigned long window) {
-  static Display* d = XOpenDisplay(nullptr);
-  XWindowAttributes a;
-  if (d == nullptr || !XGetWindowAttributes(d, window, &a) || a.map_state != IsViewable) return false;
-  constexpr int kW = 80, kH = 36, kRight = 12, kBottom = 8;  // the label's box, inside the button
-  if (a.width < kW + kRight || a.height < kH + kBottom) return false;
-  XImage* img = XGetImage(d, window, a.width - kW - kRight, a.height - kH - kBottom, kW, kH, AllPlanes, ZPixmap);
-  if (img == nullptr) return false;
-  bool bDark = false;
-  for (int y = 0; y < kH && !bDark; ++y)
-    for (int x = 0; x < kW && !bDark; ++x) {
-      const unsigned long px = XGetPixel(img, x, y);
-      bDark = ((px >> 16) & 0xff) + ((px >> 8) & 0xff) + (px & 0xff) < 200;
-    }
-  XDestroyImage(img);
-  return bDark;
-}
-
 class ImportE2E : public EditorFixture {
  protected:
-  // A File menu item, counted from the top (mnemonics are off in a menu opened by the mouse):
-  // 4 Save As, 6 Import Text File, 7 Import XML Quiz Bank File.
-  void FileMenuItem(Editor& e, int downs, const std::string& step) {
-    OpenFileMenu(e);
-    for (int i = 0; i < downs; ++i) Key(e, {"Down"});
-    Screenshot(step);
-    Key(e, {"Return"});
-  }
-
   // An import's chooser, after the save prompt for the quiz before when one comes (answered Yes).
   void ChooseImport(Editor& e, const char* chooser, const fs::path& file) {
     ASSERT_TRUE(WaitFor([&] { return e.FindWindow(chooser) != 0 || e.FindWindow(kMessage) != 0; }))
@@ -120,26 +87,6 @@ class ImportE2E : public EditorFixture {
     ChooseFile(e, chooser, file);
     // The import runs on the main thread (LibreOffice for a Word document): idle again when it is done.
     EXPECT_TRUE(e.InputIdle(60000ms)) << "the import of " << file << " does not end";
-  }
-
-  // Save As to a new file; no question is incomplete, so no warning comes.
-  void SaveAs(Editor& e, const fs::path& path) {
-    Focus(e, e.FindWindow(kMain));
-    FileMenuItem(e, 4, "SaveAsMenu_" + path.stem().string());
-    const unsigned long chooser = Dialog(e, "^Save As$");
-    ASSERT_NE(chooser, 0u) << "no Save As chooser";
-    Key(e, {"ctrl+a"});
-    Type(e, path.string());
-    // The chooser's Save button is insensitive until the chooser has taken in the typed path;
-    // Return does nothing till then.
-    ASSERT_TRUE(WaitFor([&] { return AcceptButtonSensitive(chooser); })) << "the Save button stays insensitive";
-    Key(e, {"Return"});
-    ASSERT_TRUE(WaitFor([&] { return (fs::exists(path) && SaveTemps(path).empty()) || e.FindWindow("^Invalid") != 0; }))
-        << path << " not saved";
-    EXPECT_EQ(e.FindWindow("^Invalid"), 0u) << "an imported quiz was called invalid";
-    e.InputIdle();
-    EXPECT_EQ(e.MainTitle(), path.filename().string() + " - Lumivane(TM) Marnik");
-    EXPECT_TRUE(fs::exists(path.string() + "~")) << "the saved quiz is not locked";
   }
 };
 
@@ -172,7 +119,7 @@ TEST_F(ImportE2E, AWordDocumentAndAQuizBankBecomeNewQuizzes) {
     EXPECT_EQ(e->FindWindow(kMessage), 0u) << "a message after a good import";
     Screenshot("Import_Text");
     EXPECT_EQ(e->MainTitle(), "Untitled - Lumivane(TM) Marnik");
-    SaveAs(*e, capitals);
+    SaveAs(*e, capitals, "Import_");
     Screenshot("Import_TextSaved");
   }
   {
@@ -202,7 +149,7 @@ TEST_F(ImportE2E, AWordDocumentAndAQuizBankBecomeNewQuizzes) {
     Screenshot("Import_Bank");
     EXPECT_EQ(e->MainTitle(), "Untitled - Lumivane(TM) Marnik");
     EXPECT_FALSE(fs::exists(capitals.string() + "~")) << "the quiz before keeps its lock";
-    SaveAs(*e, weather);
+    SaveAs(*e, weather, "Import_");
     Screenshot("Import_BankSaved");
   }
   {

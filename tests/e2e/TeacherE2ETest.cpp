@@ -269,25 +269,6 @@ class EditorE2E : public EditorFixture {
     Screenshot("3_Pasted");
   }
 
-  // Save As through the quiz file chooser; no question is incomplete, so no warning comes.
-  void SaveAs(Editor& e, const fs::path& path) {
-    Focus(e, e.FindWindow(kMain));
-    OpenFileMenu(e);
-    Key(e, {"Down", "Down", "Down", "Down"});  // mnemonics are off in a menu opened by the mouse
-    Screenshot("4_FileMenu");
-    Key(e, {"Return"});
-    const unsigned long chooser = Dialog(e, "^Save As$");
-    ASSERT_NE(chooser, 0u) << "no Save As chooser";
-    Key(e, {"ctrl+a"});
-    Type(e, path.string());
-    Screenshot("4_SaveAsChooser_" + path.stem().string());
-    Key(e, {"Return"});
-    ASSERT_TRUE(WaitFor([&] { return (fs::exists(path) && SaveTemps(path).empty()) || e.FindWindow("^Invalid") != 0; }))
-        << path << " not saved";
-    EXPECT_EQ(e.FindWindow("^Invalid Questions$"), 0u) << "a complete quiz was called invalid";
-    e.InputIdle();
-  }
-
   // The quiz as typed, after the edits of step 3.
   void CheckSavedQuiz(const fs::path& path) {
     std::unique_ptr<CQuiz> quiz = Load(path);
@@ -371,22 +352,23 @@ class EditorE2E : public EditorFixture {
     Key(e, {"ctrl+p"});
     const unsigned long preview = Dialog(e, "^Print Preview$", 30000ms);
     ASSERT_NE(preview, 0u) << "no Print Preview";
-    Screenshot("6_PrintPreview");
+    Screenshot("5_PrintPreview");
     Key(e, {"Return"});
     const unsigned long dialog = Dialog(e, "^Print$", 30000ms);
     ASSERT_NE(dialog, 0u) << "no print dialog";
     Key(e, {"Tab"});
-    Screenshot("6_PrintDialog");
+    Screenshot("5_PrintDialog");
     Key(e, {"Tab", "Return"});
     const unsigned long chooser = Dialog(e, "^Select a filename$");
     ASSERT_NE(chooser, 0u) << "no file chooser for the output";
     Key(e, {"ctrl+a"});
     Type(e, pdf.string());
-    Screenshot("6_PrintFile");
+    ASSERT_TRUE(WaitFor([&] { return AcceptButtonSensitive(chooser); })) << "the output chooser's button stays insensitive";
+    Screenshot("5_PrintFile");
     Key(e, {"Return"});
     ASSERT_TRUE(WaitFor([&] { return e.FindWindow("^Select a filename$") == 0; })) << "the chooser stays up";
     Focus(e, dialog);
-    Screenshot("6_PrintDialogToFile");
+    Screenshot("5_PrintDialogToFile");
     Key(e, {"alt+p"});
     ASSERT_TRUE(WaitFor([&] { return e.FindWindow("^Print$") == 0; })) << "the print dialog stays up";
     EXPECT_TRUE(WaitFor([&] { return PdfComplete(pdf); }, 60000ms)) << pdf << " is not written";
@@ -397,7 +379,7 @@ class EditorE2E : public EditorFixture {
       EXPECT_TRUE(WaitFor([&] { return e.FindWindow("^Print Preview$") == 0; })) << "the Print Preview stays up";
     }
     e.InputIdle();
-    Screenshot("6_Printed");
+    Screenshot("5_Printed");
   }
 
   // Step 5: View > Preview Quiz and back to View > Create/Edit Quiz.
@@ -433,7 +415,7 @@ TEST_F(EditorE2E, ATeachersQuizFromStartToFinish) {
       EditQuestions(*e, image);
     }
     StepTime t("4 save and exit");
-    SaveAs(*e, m_quiz);
+    SaveAs(*e, m_quiz, "4_");
     Screenshot("4_Saved");
     ExitThroughMenu(*e);
   }
@@ -449,7 +431,7 @@ TEST_F(EditorE2E, ATeachersQuizFromStartToFinish) {
 
   t5.reset();
   {
-    StepTime t6("6 print to PDF");
+    StepTime t6("5 print to PDF");
     const fs::path pdf = m_dir / "weather.pdf";
     PrintToPdf(*first, pdf);
     const std::string text = PdfText(pdf);
