@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <span>
@@ -661,7 +662,8 @@ class PipelinedHtmlSink : public rtf::ParagraphSink {
   }
 
  private:
-  static constexpr std::size_t kBatchRuns = 4096;
+  static constexpr std::size_t kBatchRuns = 2048;
+  static constexpr std::size_t kQueuedBatches = 8;
 
   struct FlatRun {
     rtf::CharFormat format;
@@ -694,7 +696,7 @@ class PipelinedHtmlSink : public rtf::ParagraphSink {
     if (m_Fill.runs.size() >= kBatchRuns) Hand();
   }
 
-  // Hands the filled batch to the writer once it has taken the one before.
+  // Queues the filled batch for the writer, waiting while kQueuedBatches wait already.
   void Hand() {
     if (m_Fill.paragraphs.empty()) return;
     // Every entry the batch's runs refer to holds its final value.
@@ -702,10 +704,14 @@ class PipelinedHtmlSink : public rtf::ParagraphSink {
     m_Fill.colors = m_ReaderTables.colors;
     {
       std::unique_lock lock(m_Mutex);
-      m_Changed.wait(lock, [this] { return !m_bReadyFull || m_bFailed; });
+      m_Changed.wait(lock, [this] { return m_Queue.size() < kQueuedBatches || m_bFailed; });
       if (!m_bFailed) {
-        std::swap(m_Fill, m_Ready);
-        m_bReadyFull = true;
+        m_Queue.push_back(std::move(m_Fill));
+        m_Fill = Batch{};
+        if (!m_Spare.empty()) {
+          m_Fill = std::move(m_Spare.back());  // its room is kept
+          m_Spare.pop_back();
+        }
       }
     }
     m_Changed.notify_all();
@@ -717,10 +723,12 @@ class PipelinedHtmlSink : public rtf::ParagraphSink {
       for (;;) {
         {
           std::unique_lock lock(m_Mutex);
-          m_Changed.wait(lock, [this] { return m_bReadyFull || m_bDone; });
-          if (!m_bReadyFull) return;
-          std::swap(m_Ready, m_Work);
-          m_bReadyFull = false;
+          m_Spare.push_back(std::move(m_Work));
+          m_Work = Batch{};
+          m_Changed.wait(lock, [this] { return !m_Queue.empty() || m_bDone; });
+          if (m_Queue.empty()) return;
+          m_Work = std::move(m_Queue.front());
+          m_Queue.pop_front();
         }
         m_Changed.notify_all();
         Write(m_Work);
@@ -751,12 +759,13 @@ class PipelinedHtmlSink : public rtf::ParagraphSink {
   rtf::Document m_Tables;               // the writer's copy
   HtmlWriter m_Writer;
   std::vector<rtf::Paragraph> m_Waiting;
-  Batch m_Fill;   // the reader's
-  Batch m_Ready;  // handed over, under m_Mutex
-  Batch m_Work;   // the writer's
+  Batch m_Fill;  // the reader's
+  Batch m_Work;  // the writer's
+  // Under m_Mutex: the batches handed over, and those written, to be filled again.
+  std::deque<Batch> m_Queue;
+  std::vector<Batch> m_Spare;
   std::mutex m_Mutex;
   std::condition_variable m_Changed;
-  bool m_bReadyFull = false;
   bool m_bDone = false;
   bool m_bFailed = false;
   std::exception_ptr m_Error;
