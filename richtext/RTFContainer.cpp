@@ -618,7 +618,7 @@ constexpr std::size_t kPipelinedBytes = 1u << 20;
 // the time. Only the writer thread touches out until Finish or Stop returns.
 class PipelinedHtmlSink : public rtf::ParagraphSink {
  public:
-  PipelinedHtmlSink(const rtf::Document& tables, std::string& out) : m_ReaderTables(tables), m_Writer(m_Tables, out) {
+  PipelinedHtmlSink(const rtf::Document& tables, std::string& out) : m_Writer(m_Tables, out), m_ReaderTables(tables) {
     try {
       m_Thread = std::thread([this] { WriterLoop(); });
     } catch (const std::system_error&) {
@@ -755,14 +755,18 @@ class PipelinedHtmlSink : public rtf::ParagraphSink {
     }
   }
 
-  const rtf::Document& m_ReaderTables;  // the reader's, filled as it reads
-  rtf::Document m_Tables;               // the writer's copy
+  // What each thread writes as it goes stands on cache lines of its own (kLine apart).
+  static constexpr std::size_t kLine = 64;
+  // The writer's.
+  rtf::Document m_Tables;  // its copy of the tables
   HtmlWriter m_Writer;
+  Batch m_Work;
+  // The reader's.
+  alignas(kLine) const rtf::Document& m_ReaderTables;  // filled as it reads
   std::vector<rtf::Paragraph> m_Waiting;
-  Batch m_Fill;  // the reader's
-  Batch m_Work;  // the writer's
+  Batch m_Fill;
   // Under m_Mutex: the batches handed over, and those written, to be filled again.
-  std::deque<Batch> m_Queue;
+  alignas(kLine) std::deque<Batch> m_Queue;
   std::vector<Batch> m_Spare;
   std::mutex m_Mutex;
   std::condition_variable m_Changed;
