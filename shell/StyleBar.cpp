@@ -259,6 +259,8 @@ void CStyleBar::UpdateFromView(CFrameView* pView) {
         found = static_cast<int>(i);
         break;
       }
+    // A face this system lacks still shows by its name (the text keeps it); it joins the list once.
+    if (found == wxNOT_FOUND) found = m_wndFontNames->Append(name);
     m_wndFontNames->SetSelection(found);
   }
   if (font.bClearSize) {

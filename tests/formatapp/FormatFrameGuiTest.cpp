@@ -57,6 +57,8 @@ TEST(FormatFrame, ColourMenuPickAndStyleBarReachTheFocusedField) {
   // The style bar shows the field's face and size (10 pt).
   CStyleBar* bar = f->GetStyleBar();
   ASSERT_TRUE(PumpUntil([&] { return bar->GetFontSizes()->GetValue() == "10"; })) << bar->GetFontSizes()->GetValue();
+  // Tahoma is not installed here: its name shows all the same.
+  EXPECT_EQ(bar->GetFontNames()->GetValue(), "Tahoma");
   EXPECT_TRUE(bar->GetFontNames()->IsEnabled());
   EXPECT_TRUE(router.Query(res::ID_FONT_COLOR).bEnabled);
 

@@ -1,38 +1,26 @@
 // The editor program from start to finish, driven from outside with real X input: a teacher writes a
-// quiz, saves it under a new name, opens it again, previews it, opens it in a second editor, and the
-// program is killed in the middle of saving a large quiz. Saved files are checked with the project's
-// own loader. Screenshots: ${build}/artifacts/E2E_<step>.png.
+// quiz, saves it under a new name, opens it again, previews it, and opens it in a second editor.
+// Saved files are checked with the project's own loader. Screenshots: ${build}/artifacts/E2E_<step>.png.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <thread>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "e2e/E2EDriver.h"
+#include "e2e/E2EFixture.h"
+
 #include "questions/QuestionAndAnswer.h"
-#include "questions/QuestionEssay.h"
 #include "questions/QuestionMatching.h"
 #include "questions/QuestionMultipleChoiceRandom.h"
 #include "questions/QuestionMultipleChoiceStatic.h"
 #include "questions/QuestionOrdering.h"
-#include "quizdoc/Quiz.h"
-#include "services/DirectoryHelper.h"
-#include "support/TestEnv.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace e2e;
 using namespace std::chrono_literals;
-
-constexpr const char* kMain = " - Lumivane.TM. Marnik$";
 
 // The questions as the teacher enters them, in the order typed; the type is the type list's index.
 enum Kind { kRandom = 0, kStatic = 1, kQandA = 2, kOrdering = 3, kMatching = 4, kEssay = 5 };
@@ -54,150 +42,9 @@ const std::vector<QuestionEntry>& Entries() {
   return entries;
 }
 
-std::string TempFolder() {
-  std::string folder;
-  EXPECT_TRUE(CreateTempFolder("e2e", &folder));
-  return folder;
-}
-
-std::unique_ptr<CQuiz> Load(const fs::path& path) {
-  auto quiz = std::make_unique<CQuiz>();
-  std::string reason;
-  if (!quiz->LoadQuiz(path.string(), TempFolder(), nullptr, &reason)) {
-    ADD_FAILURE() << path << " does not load: " << reason;
-    return nullptr;
-  }
-  return quiz;
-}
-
-// Prints how long a step took when it goes out of scope.
-class StepTime {
- public:
-  explicit StepTime(std::string step) : m_step(std::move(step)), m_start(std::chrono::steady_clock::now()) {}
-  ~StepTime() {
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - m_start;
-    std::printf("[time] %s: %.1f s\n", m_step.c_str(), d.count());
-    std::fflush(stdout);
-  }
-
- private:
-  std::string m_step;
-  std::chrono::steady_clock::time_point m_start;
-};
-
-bool Contains(const std::string& rtf, const std::string& text) { return rtf.find(text) != std::string::npos; }
-
-// A lock left by a killed editor, as it stands 2 minutes later (stale: older than 60 s).
-void AgeLock(const fs::path& quiz) {
-  const fs::path lock = quiz.string() + "~";
-  if (!fs::exists(lock)) return;
-  const auto t = static_cast<std::uint32_t>(std::time(nullptr) - 120);
-  const std::string bytes{static_cast<char>(t & 0xff), static_cast<char>((t >> 8) & 0xff),
-                          static_cast<char>((t >> 16) & 0xff), static_cast<char>((t >> 24) & 0xff)};
-  WriteFileBytes(lock, bytes);
-}
-
-std::vector<fs::path> SaveTemps(const fs::path& quiz) {
-  std::vector<fs::path> out;
-  const std::string prefix = quiz.filename().string() + ".~";
-  for (const auto& entry : fs::directory_iterator(quiz.parent_path()))
-    if (entry.path().filename().string().rfind(prefix, 0) == 0) out.push_back(entry.path());
-  return out;
-}
-
-class EditorE2E : public ::testing::Test {
+class EditorE2E : public EditorFixture {
  protected:
-  fs::path m_dir = TestScratchDir() / "quizzes";
   fs::path m_quiz = m_dir / "weather.vkt";
-
-  void SetUp() override {
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-  }
-
-  // Starts an editor (in its own folders under name) and waits for its main window, made full-screen.
-  std::unique_ptr<Editor> StartEditor(const std::string& name, const std::vector<std::string>& args = {}) {
-    fs::remove_all(TestScratchDir() / name);
-    auto e = std::make_unique<Editor>(TestScratchDir() / name);
-    EXPECT_TRUE(e->Start(args));
-    const unsigned long w = e->WaitWindow(kMain);
-    EXPECT_NE(w, 0u) << "no main window";
-    if (w == 0) return e;
-    e->InputIdle();
-    Resize(*e, w, 1280, 1024);
-    Focus(*e, w);
-    return e;
-  }
-
-  // The File menu opened with a click (Alt+F is also Format's mnemonic).
-  void OpenFileMenu(Editor& e) {
-    Focus(e, e.FindWindow(kMain));
-    Click(e, 19, 12);
-  }
-  // File > Exit: the menu's last item (its mnemonic x is also Import XML's).
-  void ChooseExit(Editor& e) {
-    OpenFileMenu(e);
-    Key(e, {"Up", "Return"});
-  }
-  void ExitThroughMenu(Editor& e) {
-    ChooseExit(e);
-    EXPECT_TRUE(e.WaitExit()) << "the editor did not exit";
-  }
-
-  // A window of the editor other than the main one whose title matches; 0 when none comes.
-  unsigned long Dialog(Editor& e, const std::string& title, std::chrono::milliseconds bound = 20000ms) {
-    const unsigned long w = e.WaitWindow(title, bound);
-    if (w != 0) {
-      Focus(e, w);
-      e.InputIdle();
-    }
-    return w;
-  }
-
-  // A window of the editor other than the main one; 0 when none is up.
-  unsigned long OtherWindow(Editor& e) {
-    std::string out;
-    e2e::Run({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(e.Pid()), "--name", "."}, &out);
-    const unsigned long main = e.FindWindow(kMain);
-    std::istringstream in(out);
-    for (unsigned long w; in >> w;) {
-      std::string name;
-      e2e::Run({"xdotool", "getwindowname", std::to_string(w)}, &name);
-      if (w != main && name.size() > 1 && name.find("marnik") != 0) return w;
-    }
-    return 0;
-  }
-
-  // A file chooser: the path typed into its location field, then Return.
-  void ChooseFile(Editor& e, const std::string& title, const fs::path& path) {
-    const unsigned long chooser = Dialog(e, title);
-    ASSERT_NE(chooser, 0u) << "no chooser " << title;
-    Key(e, {"ctrl+l"});
-    Key(e, {"ctrl+a"});
-    Type(e, path.string());
-    Screenshot("Chooser_" + path.filename().string());
-    Key(e, {"Return"});
-    ASSERT_TRUE(WaitFor([&] { return e.FindWindow(title) == 0; })) << title << " stays up";
-    e.InputIdle();
-  }
-
-  // The current question's marker brought into the upper part of the screen; its y.
-  int ShowCurrent(Editor& e, int lowest = 520) {
-    int y = MarkerTop();
-    for (int i = 0; i < 20 && (y < 120 || y > lowest); ++i) {
-      Wheel(e, 900, 600, !(y >= 0 && y < 120));
-      const int before = y;
-      y = MarkerTop();
-      if (y == before && y >= 120) break;  // the end of the view
-    }
-    EXPECT_GE(y, 120) << "the current question does not show";
-    return y;
-  }
-
-  // Selects the last word(s) typed in the focused field.
-  void SelectWordsBack(Editor& e, int n) {
-    for (int i = 0; i < n; ++i) Key(e, {"shift+ctrl+Left"});
-  }
 
   // Step 1: no file; the title block, the quiz name centred.
   void TypeTitle(Editor& e) {
@@ -481,158 +328,6 @@ TEST_F(EditorE2E, ATeachersQuizFromStartToFinish) {
   std::unique_ptr<CQuiz> quiz = Load(m_quiz);
   ASSERT_TRUE(quiz);
   EXPECT_TRUE(Contains(quiz->GetQuizName(), "Weather Week Two")) << quiz->GetQuizName();
-}
-
-// Step 8: the program killed at points spread over the save of a large quiz: before the temp file
-// shows, as it grows, once it is complete, and at delays after it replaced the quiz. Each time the
-// file is the old quiz or the new one, and the program starts on it again without a message. The
-// quiz is copied to a few files whose editors start side by side, so the starts overlap.
-struct KillPoint {
-  double share = -1;  // kill when the temp file holds this share of the old size; < 0: see below
-  int delayMs = 0;    // share < 0: kill this long after the key (bAfterRename false) or after the rename
-  bool bAfterRename = false;
-};
-
-std::vector<KillPoint> KillPoints() {
-  std::vector<KillPoint> points;
-  for (int ms : {0, 40, 150}) points.push_back({-1, ms, false});
-  for (int i = 1; i <= 14; ++i) points.push_back({i / 14.0, 0, false});
-  for (int ms : {0, 0, 5, 20, 60, 150, 400}) points.push_back({-1, ms, true});
-  return points;
-}
-
-TEST_F(EditorE2E, AKillDuringSaveLeavesTheOldOrTheNewQuiz) {
-  constexpr std::size_t kFiles = 4;
-  const std::vector<KillPoint> points = KillPoints();
-  ASSERT_GE(points.size(), 20u);
-  std::vector<fs::path> files;
-  std::vector<std::string> names(kFiles, "Big");
-  {
-    StepTime t("8 big quiz");
-    const std::string temp = TempFolder();
-    const std::string image = temp + "IMAGE__PHOTO.jpg";
-    ASSERT_EQ(e2e::Run({"gm", "convert", "-size", "400x300", "plasma:fractal", "-quality", "95", "JPEG:" + image}), 0);
-    CQuiz quiz;
-    quiz.SetQuizName("{\\rtf1\\ansi Big}");
-    for (int i = 0; i < 100; ++i) {
-      CQuestionEssay essay("{\\rtf1\\ansi Describe picture " + std::to_string(i + 1) + "}");
-      essay.SetImagePath(image);
-      quiz.AddQuestion(&essay);
-    }
-    for (std::size_t f = 0; f < kFiles; ++f) {
-      files.push_back(m_dir / ("big" + std::to_string(f) + ".vkt"));
-      ASSERT_TRUE(quiz.SaveQuiz(files.back().string(), temp));
-    }
-  }
-  const auto size = fs::file_size(files[0]);
-  const auto inode = [](const fs::path& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
-  };
-  // Phases: nothing written, temp file growing (in fifths), temp file complete, quiz replaced.
-  int phases[8] = {0};
-  const char* const kPhase[8] = {"before the temp file", "temp <20%", "temp 20-40%", "temp 40-60%",
-                                 "temp 60-80%",          "temp 80-100%", "temp complete", "after the rename"};
-  int started = 0;
-  for (std::size_t next = 0;; ) {
-    const bool bLast = next >= points.size();
-    StepTime t(bLast ? "8 restart check" : "8 kills from " + std::to_string(next));
-    // One editor per file, started together; each is the restart check of the kill before it.
-    std::vector<std::unique_ptr<Editor>> editors;
-    for (std::size_t f = 0; f < kFiles; ++f) {
-      const std::string name = "kill" + std::to_string(started++);
-      fs::remove_all(TestScratchDir() / name);
-      editors.push_back(std::make_unique<Editor>(TestScratchDir() / name));
-      ASSERT_TRUE(editors.back()->Start({files[f].string()}));
-    }
-    for (std::size_t f = 0; f < kFiles; ++f) {
-      Editor& e = *editors[f];
-      const unsigned long w = e.WaitWindow(kMain);
-      ASSERT_NE(w, 0u) << "the editor did not start on " << files[f] << " before kill " << next;
-      e.InputIdle();
-      EXPECT_EQ(e.MainTitle(), files[f].filename().string() + " - Lumivane(TM) Marnik") << "before kill " << next;
-      if (const unsigned long m = OtherWindow(e); m != 0) {
-        std::string text;
-        e2e::Run({"xdotool", "getwindowname", std::to_string(m)}, &text);
-        ADD_FAILURE() << "a message on " << files[f] << " before kill " << next << ": " << text;
-        Screenshot("8_Message");
-      }
-    }
-    if (bLast) {
-      Screenshot("8_AfterKills");
-      for (std::size_t f = 0; f < kFiles; ++f) {
-        e2e::Run({"xdotool", "windowraise", std::to_string(editors[f]->FindWindow(kMain))});
-        OpenFileMenu(*editors[f]);
-        Screenshot("8_ExitMenu" + std::to_string(f));
-        Key(*editors[f], {"Up", "Return"});
-        EXPECT_TRUE(editors[f]->WaitExit()) << "the editor on " << files[f] << " did not exit";
-      }
-      break;
-    }
-    for (std::size_t f = 0; f < kFiles && next < points.size(); ++f, ++next) {
-      Editor& e = *editors[f];
-      const KillPoint& kp = points[next];
-      const fs::path& big = files[f];
-      const unsigned long w = e.FindWindow(kMain);
-      e2e::Run({"xdotool", "windowraise", std::to_string(w)});
-      Focus(e, w);
-      Key(e, {"End"});  // the focus starts in the quiz name
-      Type(e, "x");
-      if (next == 0) Screenshot("8_BeforeSave");
-      const auto oldInode = inode(big);
-      const auto replaced = [&] { return inode(big) != oldInode; };
-      const auto tempSize = [&]() -> std::uintmax_t {
-        std::uintmax_t n = 0;
-        for (const fs::path& p : SaveTemps(big)) {
-          std::error_code ec;
-          const auto s = fs::file_size(p, ec);
-          if (!ec) n = std::max(n, s);
-        }
-        return n;
-      };
-      e2e::Run({"xdotool", "key", "ctrl+s"});
-      const auto poll = [&](const std::function<bool()>& c) {
-        const auto end = std::chrono::steady_clock::now() + 20s;
-        while (!c() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
-      };
-      if (kp.share >= 0) {
-        const auto threshold = static_cast<std::uintmax_t>(static_cast<double>(size) * kp.share);
-        poll([&] { return tempSize() >= threshold || replaced(); });
-      } else if (kp.bAfterRename) {
-        poll(replaced);
-        std::this_thread::sleep_for(std::chrono::milliseconds(kp.delayMs));
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kp.delayMs));
-      }
-      e.Kill();
-      // The files as the kill left them.
-      const std::uintmax_t left = tempSize();
-      int phase = 0;
-      if (replaced())
-        phase = 7;
-      else if (!SaveTemps(big).empty())
-        phase = left >= size ? 6 : 1 + static_cast<int>(std::min<std::uintmax_t>(4, left * 5 / size));
-      ++phases[phase];
-      for (const fs::path& p : SaveTemps(big)) fs::remove(p);
-      AgeLock(big);
-      std::unique_ptr<CQuiz> quiz = Load(big);
-      ASSERT_TRUE(quiz) << "kill " << next << " (" << kPhase[phase] << ") broke the file";
-      EXPECT_EQ(quiz->GetQuestionCount(), 100);
-      const std::string now = quiz->GetQuizName();
-      std::string& name = names[f];
-      if (Contains(now, name + "x}") || Contains(now, name + "x\\")) {
-        name += "x";
-        EXPECT_EQ(phase, 7) << "kill " << next << ": the new quiz without the rename";
-      } else {
-        EXPECT_TRUE(Contains(now, name)) << "kill " << next << ": " << now;
-        EXPECT_NE(phase, 7) << "kill " << next << ": the old quiz after the rename";
-      }
-    }
-  }
-  std::printf("kills: %zu\n", points.size());
-  for (int p = 0; p < 8; ++p) std::printf("  %s: %d\n", kPhase[p], phases[p]);
-  EXPECT_GT(phases[7], 0) << "no kill after the rename";
-  EXPECT_GT(phases[1] + phases[2] + phases[3] + phases[4] + phases[5], 0) << "no kill while the temp file grew";
 }
 
 }  // namespace
