@@ -239,19 +239,21 @@ CXFontDialog::CXFontDialog(const RichCharFormat& format, wxWindow* pParent)
 
   // The lists start at the format's values.
   if (!format.face.empty()) m_pFace->SetStringSelection(U8(format.face));
-  if (m_pFace->GetSelection() == wxNOT_FOUND && m_pFace->GetCount() > 0) {
-    // A face the list lacks (or a mixed selection) shows no face. The list gets a cursor without a
-    // selection, so that taking the focus does not select its first face.
-    GtkTreePath* path = gtk_tree_path_new_first();
-    gtk_tree_view_set_cursor(m_pFace->m_treeview, path, nullptr, FALSE);
-    gtk_tree_path_free(path);
-    gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(m_pFace->m_treeview));
-  }
   const bool bold = format.effects & CFE_BOLD, italic = format.effects & CFE_ITALIC;
   if ((format.mask & (CFM_BOLD | CFM_ITALIC)) == (CFM_BOLD | CFM_ITALIC))
     m_pStyle->SetSelection(bold && italic ? 3 : bold ? 2 : italic ? 1 : 0);
   for (std::size_t i = 0; i < xfont::Sizes().size(); ++i)
     if ((format.mask & CFM_SIZE) && format.height == 20 * xfont::Sizes()[i]) m_pSize->SetSelection(static_cast<int>(i));
+  // A value a list lacks (a face not installed, the default 8.5 points) or a mixed selection shows
+  // none. Such a list gets a cursor without a selection, so that taking the focus (Tab on the way
+  // to another control) does not select its first row and change the format.
+  for (wxListBox* pList : {m_pFace, m_pStyle, m_pSize}) {
+    if (pList->GetSelection() != wxNOT_FOUND || pList->GetCount() == 0) continue;
+    GtkTreePath* path = gtk_tree_path_new_first();
+    gtk_tree_view_set_cursor(pList->m_treeview, path, nullptr, FALSE);
+    gtk_tree_path_free(path);
+    gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(pList->m_treeview));
+  }
   if (format.mask & CFM_COLOR) {
     const unsigned long c = (format.effects & CFE_AUTOCOLOR) ? 0 : format.color;
     for (std::size_t i = 0; i < xfont::Colors().size(); ++i)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/E2EDriver.h"
@@ -70,6 +71,35 @@ inline void AgeLock(const fs::path& quiz) {
   WriteFileBytes(lock, bytes);
 }
 
+// A window's size on the screen.
+inline bool WindowSize(unsigned long window, int& w, int& h) {
+  std::string out;
+  if (e2e::Run({"xdotool", "getwindowgeometry", "--shell", std::to_string(window)}, &out) != 0) return false;
+  const std::size_t pw = out.find("WIDTH="), ph = out.find("HEIGHT=");
+  return pw != std::string::npos && ph != std::string::npos && std::sscanf(out.c_str() + pw, "WIDTH=%d", &w) == 1 &&
+         std::sscanf(out.c_str() + ph, "HEIGHT=%d", &h) == 1;
+}
+
+// A PDF's text (pdftotext, the layout's lines), the ligatures its fonts draw spelt out; empty when
+// it cannot be read.
+inline std::string PdfText(const fs::path& pdf) {
+  std::string text;
+  if (e2e::Run({"pdftotext", "-enc", "UTF-8", pdf.string(), "-"}, &text) != 0) return {};
+  static const std::pair<const char*, const char*> kLigatures[] = {
+      {"\xEF\xAC\x80", "ff"}, {"\xEF\xAC\x81", "fi"}, {"\xEF\xAC\x82", "fl"}, {"\xEF\xAC\x83", "ffi"}, {"\xEF\xAC\x84", "ffl"}};
+  for (const auto& [lig, letters] : kLigatures)
+    for (std::size_t at; (at = text.find(lig)) != std::string::npos;) text.replace(at, 3, letters);
+  return text;
+}
+
+// A PDF that its writer has finished: the header, and the end-of-file mark in its last bytes.
+inline bool PdfComplete(const fs::path& pdf) {
+  std::error_code ec;
+  if (!fs::exists(pdf, ec) || fs::file_size(pdf, ec) < 64) return false;
+  const std::string bytes = ReadFileBytes(pdf);
+  return bytes.rfind("%PDF-", 0) == 0 && bytes.find("%%EOF", bytes.size() - 32) != std::string::npos;
+}
+
 inline std::vector<fs::path> SaveTemps(const fs::path& quiz) {
   std::vector<fs::path> out;
   const std::string prefix = quiz.filename().string() + ".~";
@@ -105,6 +135,26 @@ class EditorFixture : public ::testing::Test {
   void OpenFileMenu(Editor& e) {
     Focus(e, e.FindWindow(kMain));
     Click(e, 19, 12);
+  }
+  // The menu bar's menu at index (0: File), opened: the File menu with a click, then the arrow keys.
+  // No item is selected yet: the first Down selects the first item.
+  void OpenMenuBarMenu(Editor& e, int index) {
+    OpenFileMenu(e);
+    for (int i = 0; i < index; ++i) Key(e, {"Right"});
+  }
+  // Keys that move the focus or a selection inside one window, sent at once (in order) and waited
+  // for together: no key of them may open or close a window.
+  void KeysInOneWindow(Editor& e, const std::vector<std::string>& keys) {
+    std::vector<std::string> argv{"xdotool", "key", "--clearmodifiers"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    e2e::Run(argv);
+    e.InputIdle();
+  }
+  // A window raised over the others and focused (the main window covers its tool windows once it
+  // takes the focus back; no window manager keeps them above it).
+  void Raise(Editor& e, unsigned long window) {
+    e2e::Run({"xdotool", "windowraise", std::to_string(window)});
+    Focus(e, window);
   }
   // File > Exit: the menu's last item (its mnemonic x is also Import XML's).
   void ChooseExit(Editor& e) {

@@ -1,10 +1,18 @@
 // The editor program from start to finish, driven from outside with real X input: a teacher writes a
-// quiz, saves it under a new name, opens it again, previews it, and opens it in a second editor.
+// quiz (with math symbols and a font face among its formats), saves it under a new name, opens it
+// again, previews it, prints it to a PDF file, and opens it in a second editor.
 // Saved files are checked with the project's own loader. Screenshots: ${build}/artifacts/E2E_<step>.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +37,46 @@ struct QuestionEntry {
   Kind type;
   std::vector<std::string> answers;  // field order; Matching: item, match, item, match ...
 };
+
+// Two symbols from the palette's "=" strip (its cells 5 and 7) follow the Q&A question's text; the
+// Essay's last two words get a face from the font dialog.
+constexpr const char* kNotEqual = "\xE2\x89\xA0";
+constexpr const char* kCongruent = "\xE2\x89\x85";
+constexpr const char* kFace = "DejaVu Serif";
+
+// The place of a face in the font dialog's list: the installed families (fontconfig's first name
+// of each), sorted.
+int FaceListIndex(const std::string& face) {
+  std::string out;
+  if (e2e::Run({"fc-list", ":", "family"}, &out) != 0) return -1;
+  std::set<std::string> families;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    line = line.substr(0, line.find(','));
+    if (!line.empty() && line[0] != '@') families.insert(line);
+  }
+  const auto it = families.find(face);
+  return it == families.end() ? -1 : static_cast<int>(std::distance(families.begin(), it));
+}
+
+// The number of a face's entry in an RTF font table, -1 when the table lacks it.
+int FontNumber(const std::string& rtf, const std::string& face) {
+  const std::size_t table = rtf.find("{\\fonttbl");
+  const std::size_t at = rtf.find(" " + face + ";", table);
+  if (table == std::string::npos || at == std::string::npos) return -1;
+  const std::size_t f = rtf.rfind("{\\f", at);
+  return f == std::string::npos || f < table ? -1 : std::atoi(rtf.c_str() + f + 3);
+}
+
+// The font in effect at a position of RTF text: the number of the last \fN before it; -1 for none.
+int FontAt(const std::string& rtf, std::size_t pos) {
+  for (std::size_t i = std::min(pos, rtf.size()); i-- > 0;) {
+    if (rtf.compare(i, 2, "\\f") == 0 && i + 2 < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[i + 2])) &&
+        (i == 0 || rtf[i - 1] != '\\'))
+      return std::atoi(rtf.c_str() + i + 2);
+  }
+  return -1;
+}
 
 const std::vector<QuestionEntry>& Entries() {
   static const std::vector<QuestionEntry> entries{
@@ -76,6 +124,59 @@ class EditorE2E : public EditorFixture {
     e.InputIdle();
   }
 
+  // Format > Mathematical Symbols: the palette, its "=" strip's pop-up walked with the arrow keys
+  // from the last pick, Return picks; the palette is closed after two picks.
+  void InsertSymbols(Editor& e) {
+    Type(e, " ");
+    OpenMenuBarMenu(e, 3);
+    Key(e, {"Down", "Down", "Down", "Return"});
+    const unsigned long palette = Dialog(e, "Mathematical Symbols$");
+    ASSERT_NE(palette, 0u) << "no math palette";
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(WindowOrigin(palette, x, y) && WindowSize(palette, w, h));
+    // The strip button at (7, 7) of the palette's 252 x 42 dialog units, 34 x 14 units large.
+    const double unit = w / 252.0;
+    const auto openStrip = [&] {
+      Raise(e, palette);
+      Click(e, x + static_cast<int>(24 * unit), y + static_cast<int>(14 * unit));
+    };
+    openStrip();
+    Key(e, {"Down", "Down", "Right"});  // 0 -> 5: not equal
+    Screenshot("2_MathPopup");
+    Key(e, {"Return"});
+    openStrip();
+    Key(e, {"Down"});  // 5 -> 7: congruent
+    Key(e, {"Return"});
+    Raise(e, palette);
+    Key(e, {"Tab", "Escape"});  // a button focused takes the key to the palette
+    EXPECT_TRUE(WaitFor([&] { return e.FindWindow("Mathematical Symbols$") == 0; })) << "the palette stays up";
+    Focus(e, e.FindWindow(kMain));
+    Screenshot("2_MathSymbols");
+  }
+
+  // Format > Font: the face list reached with Tab from OK (Cancel, Help, three check boxes, the
+  // colour list), the face chosen with End, Home (each selects the row it moves to) and Down, OK
+  // clicked.
+  void ChooseFace(Editor& e, const std::string& face) {
+    const int index = FaceListIndex(face);
+    ASSERT_GE(index, 0) << face << " is not installed";
+    OpenMenuBarMenu(e, 3);
+    Key(e, {"Down", "Return"});
+    const unsigned long dialog = Dialog(e, "^Font$");
+    ASSERT_NE(dialog, 0u) << "no font dialog";
+    std::vector<std::string> keys(7, "Tab");
+    keys.insert(keys.end(), {"End", "Home"});
+    keys.insert(keys.end(), static_cast<std::size_t>(index), "Down");
+    KeysInOneWindow(e, keys);
+    Screenshot("2_FontDialog");
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(WindowOrigin(dialog, x, y) && WindowSize(dialog, w, h));
+    const double unit = w / 309.0;  // OK: (255, 4) of 309 x 177 dialog units, 47 x 17 large
+    Click(e, x + static_cast<int>(278 * unit), y + static_cast<int>(12 * unit));
+    EXPECT_TRUE(WaitFor([&] { return e.FindWindow("^Font$") == 0; })) << "the font dialog stays up";
+    Focus(e, e.FindWindow(kMain));
+  }
+
   // Step 2: one question of each type; the focus starts in the Instructions field.
   void AddSixQuestions(Editor& e) {
     Key(e, {"Tab"});  // the first question's text
@@ -94,9 +195,13 @@ class EditorE2E : public EditorFixture {
           for (int k = 0; k < 10; ++k) Key(e, {"Down"});
           Key(e, {"Return"});
           break;
+        case kQandA: InsertSymbols(e); break;
         case kOrdering: Click(e, 690, 88); break;  // bulleted
         case kMatching: Key(e, {"ctrl+e"}); break;  // centred
-        default: break;
+        case kEssay:  // "water cycle" in another face
+          SelectWordsBack(e, 2);
+          ChooseFace(e, kFace);
+          break;
       }
       Key(e, {"End", "Tab"});  // the type list
       // Each step through the list builds that type's answers: the shorter way, from the end
@@ -219,6 +324,10 @@ class EditorE2E : public EditorFixture {
               << "not red: " << p->GetText();
           break;
         case kQandA: {
+          // The symbols as the field shows them, or as RTF escapes.
+          for (const auto& [utf8, escape] : {std::pair{kNotEqual, "\\u8800"}, std::pair{kCongruent, "\\u8773"}})
+            EXPECT_TRUE(Contains(p->GetText(), utf8) || Contains(p->GetText(), escape))
+                << "no symbol " << utf8 << ": " << p->GetText();
           auto* qa = dynamic_cast<CQuestionAndAnswer*>(p);
           EXPECT_EQ(qa->GetAutoMark(), 1);
           EXPECT_FALSE(p->GetImagePath().empty()) << "the image is lost";
@@ -241,9 +350,54 @@ class EditorE2E : public EditorFixture {
           EXPECT_TRUE(Contains(p->GetText(), "\\qc")) << "not centred: " << p->GetText();
           break;
         }
-        case kEssay: break;
+        case kEssay: {
+          const int font = FontNumber(p->GetText(), kFace);
+          ASSERT_GE(font, 0) << "no " << kFace << " in the font table: " << p->GetText();
+          const std::size_t words = p->GetText().find("water cycle");
+          ASSERT_NE(words, std::string::npos) << p->GetText();
+          EXPECT_EQ(FontAt(p->GetText(), words), font)
+              << "the words are not in " << kFace << ": " << p->GetText();
+          break;
+        }
       }
     }
+  }
+
+  // Step 6: File > Print: the Print Preview, its Print... (the default button) opens the GTK print
+  // dialog: Tab selects its one printer, Print to File; Tab and Return open the file button's
+  // chooser; the path typed into its Name field; Print (Alt+P).
+  void PrintToPdf(Editor& e, const fs::path& pdf) {
+    Focus(e, e.FindWindow(kMain));
+    Key(e, {"ctrl+p"});
+    const unsigned long preview = Dialog(e, "^Print Preview$", 30000ms);
+    ASSERT_NE(preview, 0u) << "no Print Preview";
+    Screenshot("6_PrintPreview");
+    Key(e, {"Return"});
+    const unsigned long dialog = Dialog(e, "^Print$", 30000ms);
+    ASSERT_NE(dialog, 0u) << "no print dialog";
+    Key(e, {"Tab"});
+    Screenshot("6_PrintDialog");
+    Key(e, {"Tab", "Return"});
+    const unsigned long chooser = Dialog(e, "^Select a filename$");
+    ASSERT_NE(chooser, 0u) << "no file chooser for the output";
+    Key(e, {"ctrl+a"});
+    Type(e, pdf.string());
+    Screenshot("6_PrintFile");
+    Key(e, {"Return"});
+    ASSERT_TRUE(WaitFor([&] { return e.FindWindow("^Select a filename$") == 0; })) << "the chooser stays up";
+    Focus(e, dialog);
+    Screenshot("6_PrintDialogToFile");
+    Key(e, {"alt+p"});
+    ASSERT_TRUE(WaitFor([&] { return e.FindWindow("^Print$") == 0; })) << "the print dialog stays up";
+    EXPECT_TRUE(WaitFor([&] { return PdfComplete(pdf); }, 60000ms)) << pdf << " is not written";
+    // The preview ends itself once the print dialog has printed; closed here if it stays up.
+    if (!WaitFor([&] { return e.FindWindow("^Print Preview$") == 0; }, 5000ms)) {
+      Focus(e, e.FindWindow("^Print Preview$"));
+      Key(e, {"Escape"});
+      EXPECT_TRUE(WaitFor([&] { return e.FindWindow("^Print Preview$") == 0; })) << "the Print Preview stays up";
+    }
+    e.InputIdle();
+    Screenshot("6_Printed");
   }
 
   // Step 5: View > Preview Quiz and back to View > Create/Edit Quiz.
@@ -294,6 +448,15 @@ TEST_F(EditorE2E, ATeachersQuizFromStartToFinish) {
   PreviewAndBack(*first);
 
   t5.reset();
+  {
+    StepTime t6("6 print to PDF");
+    const fs::path pdf = m_dir / "weather.pdf";
+    PrintToPdf(*first, pdf);
+    const std::string text = PdfText(pdf);
+    for (const QuestionEntry& q : Entries()) EXPECT_TRUE(Contains(text, q.text)) << q.text << "\n--- PDF text:\n" << text;
+    EXPECT_TRUE(Contains(text, kNotEqual) && Contains(text, kCongruent)) << "no symbols in the PDF:\n" << text;
+  }
+
   StepTime t7("7 second editor and save prompt");
   // The second editor tells that the file is in use before its main window shows.
   fs::remove_all(TestScratchDir() / "second");

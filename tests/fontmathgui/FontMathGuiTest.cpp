@@ -464,6 +464,45 @@ TEST_F(FontMathTest, FontDialogKeepsAFaceTheSystemLacks) {
   PumpPending();
 }
 
+// A style or size the lists lack (a mixed selection, the fields' default 8.5 points) shows none, also
+// once the list has the focus (Tab passes through it on the way to the face list): the format stays.
+TEST_F(FontMathTest, FontDialogListsWithoutAValueKeepTheFormatWhenFocused) {
+  struct Case {
+    int list;
+    unsigned long mask;
+    int height;
+  };
+  for (const Case& c : {Case{xfont::IDC_SIZE, CFM_ALL_FIELDS, 170},
+                        Case{xfont::IDC_STYLE, CFM_ALL_FIELDS & ~static_cast<unsigned long>(CFM_BOLD), 240}}) {
+    RichCharFormat f;
+    f.mask = c.mask;
+    f.height = c.height;
+    f.face = "Nowhere Grotesk";
+    auto* dlg = new CXFontDialog(f, m_ed->frame);
+    auto* list = dynamic_cast<wxListBox*>(dlg->FindWindow(c.list));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetSelection(), wxNOT_FOUND) << c.list;
+    const RichCharFormat before = dlg->GetCharFormat();
+    dlg->Show();
+    ASSERT_TRUE(PumpUntil([&] { return dlg->IsShownOnScreen(); }));
+    FocusForInput(dlg);
+    list->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == list; }));
+    PumpPending();
+    EXPECT_EQ(list->GetSelection(), wxNOT_FOUND) << c.list;
+    const RichCharFormat after = dlg->GetCharFormat();
+    EXPECT_EQ(after.mask, before.mask) << c.list;
+    EXPECT_EQ(after.effects, before.effects) << c.list;
+    EXPECT_EQ(after.height, before.height) << c.list;
+    // A key in the list is the teacher's choice.
+    wxUIActionSimulator sim;
+    sim.Char(WXK_DOWN);
+    ASSERT_TRUE(PumpUntil([&] { return list->GetSelection() != wxNOT_FOUND; })) << c.list;
+    dlg->Destroy();
+    PumpPending();
+  }
+}
+
 // Every label of every strip fits its cell (long ones in a smaller size).
 TEST(MathPaletteCells, LabelsFitTheirCells) {
   wxBitmap bmp(64, 64);
