@@ -5,9 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
+#include <cstring>
+#include <deque>
+#include <exception>
 #include <memory>
 #include <span>
+#include <system_error>
+#include <thread>
 
 #include "richtext/ByteScan.h"
 #include "richtext/RtfReader.h"
@@ -260,6 +266,76 @@ bool IsBlank(std::string_view s) {
                      [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v'; });
 }
 
+// Appends to a string through a cursor. The string is grown a chunk at a time past what is
+// written (the chunk's bytes are overwritten), so that each write is a copy into room already
+// made, without a call per write; Finish cuts the string to what was written.
+class OutputCursor {
+ public:
+  explicit OutputCursor(std::string& s) : m_s(s) { m_p = m_end = s.data() + s.size(); }
+  OutputCursor(const OutputCursor&) = delete;
+  OutputCursor& operator=(const OutputCursor&) = delete;
+
+  // Room for n bytes at the cursor; write them and call Advance with the count written.
+  char* Room(std::size_t n) {
+    if (static_cast<std::size_t>(m_end - m_p) < n) Grow(n);
+    return m_p;
+  }
+  void Advance(char* p) { m_p = p; }
+  void Put(const char* s, std::size_t n) {
+    char* p = Room(n);
+    CopyShort(p, s, n);
+    m_p = p + n;
+  }
+  void Put(std::string_view s) { Put(s.data(), s.size()); }
+  void Put(char c) {
+    char* p = Room(1);
+    *p = c;
+    m_p = p + 1;
+  }
+  // Takes back the last n bytes written.
+  void Unput(std::size_t n) { m_p -= n; }
+  void Finish() { m_s.resize(static_cast<std::size_t>(m_p - m_s.data())); }
+
+ private:
+  static constexpr std::size_t kChunk = 32u << 10;
+
+  // Most writes are a tag or a word: copied inline in words of fixed size (the last one
+  // overlapping), not through a call.
+  static void CopyShort(char* d, const char* s, std::size_t n) {
+    if (n >= 16) {
+      if (n > 256) {
+        std::memcpy(d, s, n);
+        return;
+      }
+      for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(d + i, s + i, 16);
+      std::memcpy(d + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(d, s, 8);
+      std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(d, s, 4);
+      std::memcpy(d + n - 4, s + n - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
+    }
+  }
+
+  void Grow(std::size_t n) {
+    const std::size_t nUsed = static_cast<std::size_t>(m_p - m_s.data());
+    std::size_t nSize = nUsed + std::max(n, kChunk);
+    // Within the room the string has, up to its end; beyond it, the string grows its room
+    // geometrically.
+    if (nUsed + n <= m_s.capacity()) nSize = std::min(nSize, m_s.capacity());
+    m_s.resize(nSize);
+    m_p = m_s.data() + nUsed;
+    m_end = m_s.data() + m_s.size();
+  }
+
+  std::string& m_s;
+  char* m_p;
+  char* m_end;
+};
+
 // Writes the fragment of a document model in one pass, as the element list of HtmlElement.h would
 // be written: an alignment tag where the paragraph format changes, a font tag where face, size or
 // colour change, effect tags kept properly nested inside the font tag and closed at each paragraph
@@ -269,40 +345,28 @@ bool IsBlank(std::string_view s) {
 class HtmlWriter {
  public:
   HtmlWriter(const rtf::Document& doc, std::string& out) : m_Doc(doc), m_Out(out) {}
+  HtmlWriter(const HtmlWriter&) = delete;
+  HtmlWriter& operator=(const HtmlWriter&) = delete;
 
   void WriteParagraph(const rtf::ParaFormat& format, std::span<const rtf::Run> runs) {
+    BeginParagraph(format);
+    for (const rtf::Run& run : runs) AddRun(run.format, run.text);
+    EndParagraph();
+  }
+
+  // A paragraph written run by run: BeginParagraph, AddRun for each run, EndParagraph.
+  void BeginParagraph(const rtf::ParaFormat& format) {
     if (!m_bHasPrevious || !(format == m_Previous)) AddAlignment(format.align);
     m_Previous = format;
     m_bHasPrevious = true;
     m_bBulletPending = format.bullet;
-    for (const rtf::Run& run : runs) AddRun(run);
+  }
+  void EndParagraph() {
     CloseEffects(0);
     AddParagraph();
   }
 
-  // After the last paragraph.
-  void Finish() {
-    // The last line break is the last thing written: the fragment drops it.
-    if (m_nParagraphCount > 0) m_Out.resize(m_Out.size() - m_Tags.lineBreak.size());
-  }
-
-  void Write() {
-    for (const rtf::Paragraph& para : m_Doc.paragraphs) WriteParagraph(para.format, para.runs);
-    Finish();
-  }
-
- private:
-  void AddAlignment(rtf::Align align) {
-    m_Out += align == rtf::Align::Center ? m_Tags.centre : align == rtf::Align::Right ? m_Tags.right : m_Tags.left;
-  }
-
-  void AddParagraph() {
-    m_Out += m_Tags.lineBreak;
-    ++m_nParagraphCount;
-  }
-
-  void AddRun(const rtf::Run& run) {
-    const rtf::CharFormat& f = run.format;
+  void AddRun(const rtf::CharFormat& f, std::string_view text) {
     const FontKey key{f.font, f.size, f.color};
     if (!m_bFontOpen || !(key == m_OpenFont)) {
       CloseEffects(0);
@@ -330,15 +394,39 @@ class HtmlWriter {
     }
 
     if (m_bOpenFontSymbol)
-      AddText(rtf::SymbolTextToUnicode(run.text));
+      AddText(rtf::SymbolTextToUnicode(text));
     else
-      AddText(run.text);
+      AddText(text);
+  }
+
+  // After the last paragraph.
+  void Finish() {
+    // The last line break is the last thing written: the fragment drops it.
+    if (m_nParagraphCount > 0) m_Out.Unput(m_Tags.lineBreak.size());
+    m_Out.Finish();
+  }
+
+  void Write() {
+    for (const rtf::Paragraph& para : m_Doc.paragraphs) WriteParagraph(para.format, para.runs);
+    Finish();
+  }
+
+ private:
+  void AddAlignment(rtf::Align align) {
+    m_Out.Put(align == rtf::Align::Center  ? m_Tags.centre
+              : align == rtf::Align::Right ? m_Tags.right
+                                           : m_Tags.left);
+  }
+
+  void AddParagraph() {
+    m_Out.Put(m_Tags.lineBreak);
+    ++m_nParagraphCount;
   }
 
   void OpenFont(const FontKey& key) {
-    if (m_bFontOpen) m_Out += m_Tags.fontClose;
+    if (m_bFontOpen) m_Out.Put(m_Tags.fontClose);
     const FontTag& tag = FontTagOf(key);
-    m_Out += tag.framed;
+    m_Out.Put(tag.framed);
     m_bOpenFontSymbol = tag.bSymbol;
     m_bFontOpen = true;
     m_OpenFont = key;
@@ -394,7 +482,7 @@ class HtmlWriter {
   }
 
   void OpenEffect(Effect e) {
-    m_Out += *m_OpenTag[static_cast<std::size_t>(e)];
+    m_Out.Put(*m_OpenTag[static_cast<std::size_t>(e)]);
     m_Open[m_nOpen++] = e;
     m_OpenSet |= Bit(e);
   }
@@ -404,25 +492,25 @@ class HtmlWriter {
     while (m_nOpen > from) {
       const Effect e = m_Open[--m_nOpen];
       m_OpenSet &= ~Bit(e);
-      m_Out += *m_CloseTag[static_cast<std::size_t>(e)];
+      m_Out.Put(*m_CloseTag[static_cast<std::size_t>(e)]);
     }
   }
 
   void AddText(std::string_view text) {
-    std::string& out = m_Out;
+    OutputCursor& out = m_Out;
     std::size_t i = 0;
     while (i < text.size()) {
       // Bulk-copy the characters that need no escaping.
       const std::size_t j = FindNotPlain(text, i);
       if (j > i) {
         if (m_bBulletPending && !IsBlank(text.substr(i, j - i))) AddBullet();
-        out.append(text.data() + i, j - i);
+        out.Put(text.data() + i, j - i);
         i = j;
         if (i >= text.size()) break;
       }
       const unsigned char c = static_cast<unsigned char>(text[i]);
       if (c == '\t') {
-        out += m_Tags.tab;
+        out.Put(m_Tags.tab);
         ++i;
       } else if (c == '\v') {
         AddParagraph();
@@ -430,34 +518,51 @@ class HtmlWriter {
       } else if (c < 0x80) {
         if (m_bBulletPending && c != '\r' && c != '\n') AddBullet();
         if (c == '&')
-          out += "&amp;";
+          out.Put("&amp;", 5);
         else if (c == '<')
-          out += "&lt;";
+          out.Put("&lt;", 4);
         else if (c == '>')
-          out += "&gt;";
+          out.Put("&gt;", 4);
         else if (c == '"')
-          out += "&quot;";
+          out.Put("&quot;", 6);
         else if (c == '\r' || c == '\n')
-          out += static_cast<char>(c);
+          out.Put(static_cast<char>(c));
         else if (c != 0)
-          AppendCharRef(out, 0xFFFD);  // XML cannot hold other controls
+          PutCharRef(0xFFFD);  // XML cannot hold other controls
         ++i;
       } else {
         if (m_bBulletPending) AddBullet();
-        const char32_t cp = rtf::XmlSafeChar(str::DecodeUtf8(text, i));
-        AppendCharRef(out, static_cast<std::uint32_t>(cp));
+        PutCharRef(static_cast<std::uint32_t>(rtf::XmlSafeChar(str::DecodeUtf8(text, i))));
       }
     }
   }
 
+  // "&#N;" at the cursor.
+  void PutCharRef(std::uint32_t cp) {
+    char digits[10];
+    char* d = digits + sizeof digits;
+    do {
+      *--d = static_cast<char>('0' + cp % 10);
+      cp /= 10;
+    } while (cp != 0);
+    const std::size_t nDigits = static_cast<std::size_t>(digits + sizeof digits - d);
+    char* p = m_Out.Room(nDigits + 3);
+    *p++ = '&';
+    *p++ = '#';
+    std::memcpy(p, d, nDigits);
+    p += nDigits;
+    *p++ = ';';
+    m_Out.Advance(p);
+  }
+
   // The bullet goes before the first text of its paragraph that is not blank.
   void AddBullet() {
-    m_Out += m_Tags.bullet;
+    m_Out.Put(m_Tags.bullet);
     m_bBulletPending = false;
   }
 
   const rtf::Document& m_Doc;
-  std::string& m_Out;
+  OutputCursor m_Out;
   const FramedTags& m_Tags = Tags();
   // The tags that open and close each effect, by Effect.
   const std::array<const std::string*, 5> m_OpenTag{&m_Tags.bold, &m_Tags.italic, &m_Tags.underline, &m_Tags.sub,
@@ -505,6 +610,172 @@ class HtmlSink : public rtf::ParagraphSink {
   std::vector<rtf::Paragraph> m_Waiting;
 };
 
+// Texts from this size on are read and written on two threads.
+constexpr std::size_t kPipelinedBytes = 1u << 20;
+
+// As HtmlSink, with the writer on a second thread: the reader hands it the paragraphs in batches and
+// reads on while the writer writes. For large texts, where reading and writing each take about half
+// the time. Only the writer thread touches out until Finish or Stop returns.
+class PipelinedHtmlSink : public rtf::ParagraphSink {
+ public:
+  PipelinedHtmlSink(const rtf::Document& tables, std::string& out) : m_Writer(m_Tables, out), m_ReaderTables(tables) {
+    try {
+      m_Thread = std::thread([this] { WriterLoop(); });
+    } catch (const std::system_error&) {
+      // No thread: Started() tells the caller to write on its own thread.
+    }
+  }
+  ~PipelinedHtmlSink() override { Stop(); }
+  PipelinedHtmlSink(const PipelinedHtmlSink&) = delete;
+  PipelinedHtmlSink& operator=(const PipelinedHtmlSink&) = delete;
+
+  bool Started() const { return m_Thread.joinable(); }
+
+  void OnParagraph(const rtf::ParaFormat& format, std::span<rtf::Run> runs, const rtf::CharFormat& endFormat,
+                   bool bTablesSettled) override {
+    if (!bTablesSettled || !m_Waiting.empty()) {
+      m_Waiting.push_back(rtf::Paragraph{format, std::vector<rtf::Run>(runs.begin(), runs.end()), endFormat});
+      return;
+    }
+    Add(format, runs);
+  }
+
+  // After the reader: the tables are final. Rethrows what the writer threw.
+  void Finish() {
+    for (const rtf::Paragraph& para : m_Waiting) Add(para.format, para.runs);
+    m_Waiting.clear();
+    Hand();
+    Stop();
+    if (m_Error) std::rethrow_exception(m_Error);
+    m_Writer.Finish();
+  }
+
+  // Lets the writer finish what it was handed and waits for it.
+  void Stop() {
+    if (!m_Thread.joinable()) return;
+    {
+      std::lock_guard lock(m_Mutex);
+      m_bDone = true;
+    }
+    m_Changed.notify_all();
+    m_Thread.join();
+  }
+
+ private:
+  static constexpr std::size_t kBatchRuns = 2048;
+  static constexpr std::size_t kQueuedBatches = 8;
+
+  struct FlatRun {
+    rtf::CharFormat format;
+    std::size_t offset = 0;  // of its text in Batch::text
+    std::size_t size = 0;
+  };
+  struct FlatParagraph {
+    rtf::ParaFormat format;
+    std::size_t nRuns = 0;
+  };
+  struct Batch {
+    std::string text;
+    std::vector<FlatRun> runs;
+    std::vector<FlatParagraph> paragraphs;
+    std::vector<rtf::Font> fonts;  // the tables as they were when the batch was handed
+    std::vector<rtf::Color> colors;
+    void Clear() {
+      text.clear();
+      runs.clear();
+      paragraphs.clear();
+    }
+  };
+
+  void Add(const rtf::ParaFormat& format, std::span<const rtf::Run> runs) {
+    for (const rtf::Run& run : runs) {
+      m_Fill.runs.push_back(FlatRun{run.format, m_Fill.text.size(), run.text.size()});
+      m_Fill.text += run.text;
+    }
+    m_Fill.paragraphs.push_back(FlatParagraph{format, runs.size()});
+    if (m_Fill.runs.size() >= kBatchRuns) Hand();
+  }
+
+  // Queues the filled batch for the writer, waiting while kQueuedBatches wait already.
+  void Hand() {
+    if (m_Fill.paragraphs.empty()) return;
+    // Every entry the batch's runs refer to holds its final value.
+    m_Fill.fonts = m_ReaderTables.fonts;
+    m_Fill.colors = m_ReaderTables.colors;
+    {
+      std::unique_lock lock(m_Mutex);
+      m_Changed.wait(lock, [this] { return m_Queue.size() < kQueuedBatches || m_bFailed; });
+      if (!m_bFailed) {
+        m_Queue.push_back(std::move(m_Fill));
+        m_Fill = Batch{};
+        if (!m_Spare.empty()) {
+          m_Fill = std::move(m_Spare.back());  // its room is kept
+          m_Spare.pop_back();
+        }
+      }
+    }
+    m_Changed.notify_all();
+    m_Fill.Clear();
+  }
+
+  void WriterLoop() {
+    try {
+      for (;;) {
+        {
+          std::unique_lock lock(m_Mutex);
+          m_Spare.push_back(std::move(m_Work));
+          m_Work = Batch{};
+          m_Changed.wait(lock, [this] { return !m_Queue.empty() || m_bDone; });
+          if (m_Queue.empty()) return;
+          m_Work = std::move(m_Queue.front());
+          m_Queue.pop_front();
+        }
+        m_Changed.notify_all();
+        Write(m_Work);
+      }
+    } catch (...) {
+      {
+        std::lock_guard lock(m_Mutex);
+        m_Error = std::current_exception();
+        m_bFailed = true;
+      }
+      m_Changed.notify_all();
+    }
+  }
+
+  void Write(Batch& batch) {
+    m_Tables.fonts.swap(batch.fonts);
+    m_Tables.colors.swap(batch.colors);
+    const FlatRun* run = batch.runs.data();
+    for (const FlatParagraph& para : batch.paragraphs) {
+      m_Writer.BeginParagraph(para.format);
+      for (const FlatRun* end = run + para.nRuns; run != end; ++run)
+        m_Writer.AddRun(run->format, std::string_view(batch.text.data() + run->offset, run->size));
+      m_Writer.EndParagraph();
+    }
+  }
+
+  // What each thread writes as it goes stands on cache lines of its own (kLine apart).
+  static constexpr std::size_t kLine = 64;
+  // The writer's.
+  rtf::Document m_Tables;  // its copy of the tables
+  HtmlWriter m_Writer;
+  Batch m_Work;
+  // The reader's.
+  alignas(kLine) const rtf::Document& m_ReaderTables;  // filled as it reads
+  std::vector<rtf::Paragraph> m_Waiting;
+  Batch m_Fill;
+  // Under m_Mutex: the batches handed over, and those written, to be filled again.
+  alignas(kLine) std::deque<Batch> m_Queue;
+  std::vector<Batch> m_Spare;
+  std::mutex m_Mutex;
+  std::condition_variable m_Changed;
+  bool m_bDone = false;
+  bool m_bFailed = false;
+  std::exception_ptr m_Error;
+  std::thread m_Thread;  // last: started when the rest is made
+};
+
 // Asks for huge pages under the room of a large output: far fewer page faults as it fills.
 void AdviseHugePages(std::string& s) {
   constexpr std::uintptr_t kHuge = 2u << 20;
@@ -543,6 +814,18 @@ void CRTF_HTMLConverter::ConvertTo(std::string_view rtf, std::string& out) {
     AdviseHugePages(out);
   }
   rtf::Document tables;
+  if (rtf.size() >= kPipelinedBytes) {
+    PipelinedHtmlSink sink(tables, out);
+    if (sink.Started()) {
+      if (!rtf::Read(TrimLineEnds(rtf), tables, sink)) {
+        sink.Stop();
+        out.clear();
+        return;
+      }
+      sink.Finish();
+      return;
+    }
+  }
   HtmlSink sink(tables, out);
   if (!rtf::Read(TrimLineEnds(rtf), tables, sink)) {
     out.clear();

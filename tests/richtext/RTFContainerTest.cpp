@@ -382,6 +382,41 @@ TEST_F(RTFContainerTest, StreamedFragmentEqualsTheModelsFragment) {
   EXPECT_FALSE(StreamedHtml(inputs.front()).empty());
 }
 
+// Texts of a megabyte and more are written on a second thread in batches: the same fragment as the
+// model's, also where text comes before the font table, a font table comes late, an entry is left
+// open, footnotes follow, or a paragraph is larger than a batch.
+TEST_F(RTFContainerTest, LargeTextsGiveTheModelsFragment) {
+  const auto repeat = [](const std::string& piece, std::size_t nBytes) {
+    std::string out;
+    while (out.size() < nBytes) out += piece;
+    return out;
+  };
+  const std::string mixed =
+      "\\b bold\\b0  \\i it\\i0 \\ul u\\ulnone  caf\\'e9 \\u8730?x & < \\tab t\\line l "
+      "\\f1\\fs28\\cf1 big\\f0\\fs17\\cf0  H\\sub 2\\nosupersub O\\par\\pard\\qc centre\\par\\pard"
+      "{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf2{\\pntxtb\\'B7}}\\fi-10\\li10 item\\par\\pard ";
+  const std::string head =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Tahoma;}{\\f1\\fswiss Arial;}{\\f2\\fnil\\fcharset2 Symbol;}}"
+      "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\pard\\f0\\fs17 ";
+  const std::size_t nLarge = (1u << 20) + 1000;
+  const std::vector<std::string> inputs = {
+      head + repeat(mixed, nLarge) + "}",
+      "{\\rtf1 before\\par{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}" + repeat("\\f1 after \\b x\\b0\\par\\f0 y\\par", nLarge) +
+          "}",
+      "{\\rtf1{\\fonttbl{\\f0 Ari;}}" + repeat("\\f0 a \\i b\\i0\\par", nLarge) + "{\\fonttbl{\\f1 Late;}}" +
+          repeat("\\f1 late \\b c\\b0\\par", nLarge) + "}",
+      "{\\rtf1{\\fonttbl{\\f0 Ari}\\*\\x}\\f0 open entry\\par" + repeat("more \\b x\\b0\\par", nLarge) + "}",
+      "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}" + repeat("\\cf1 text{\\footnote\\pard note\\par two}after\\par", nLarge) +
+          "}",
+      Field(repeat("\\b one long paragraph\\b0  ", nLarge))};
+  for (const std::string& rtf : inputs) {
+    ASSERT_GE(rtf.size(), nLarge);
+    const std::string expected = ModelHtml(rtf);
+    ASSERT_FALSE(expected.empty()) << rtf.substr(0, 200);
+    EXPECT_TRUE(StreamedHtml(rtf) == expected) << rtf.substr(0, 200);
+  }
+}
+
 // The whole fragment of varied documents, byte for byte, against the HTML stored beside them: text
 // escaping, faces, sizes, colours, effects and their nesting, sub- and superscript, \uN and \'hh in
 // several code pages, the Symbol font, bullets of both kinds, alignment, hidden text, footnotes and
