@@ -135,6 +135,26 @@ bool Editor::WaitExit(std::chrono::milliseconds bound) {
   return m_bReaped && WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0;
 }
 
+std::string Editor::Describe() {
+  std::ostringstream s;
+  if (Running())
+    s << "running";
+  else if (WIFEXITED(m_status))
+    s << "exited with code " << WEXITSTATUS(m_status);
+  else if (WIFSIGNALED(m_status))
+    s << "ended by signal " << WTERMSIG(m_status);
+  const auto tail = [&](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (text.size() > 3000) text.erase(0, text.size() - 3000);
+    if (!text.empty()) s << "\n--- " << p.filename().string() << ":\n" << text;
+  };
+  tail(m_root / "stdout.txt");
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(m_root / "log", ec)) tail(entry.path());
+  return s.str();
+}
+
 void Editor::Kill() {
   if (m_pid <= 0 || m_bReaped) return;
   ::kill(m_pid, SIGKILL);

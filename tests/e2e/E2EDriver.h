@@ -40,6 +40,9 @@ class Editor {
   bool WaitExit(std::chrono::milliseconds bound = 20000ms);
   void Kill();
   const std::filesystem::path& Root() const { return m_root; }
+  // How the program stands (running, its exit code or signal) and the end of its output and log, for
+  // a failure message.
+  std::string Describe();
 
   // True once the main thread sits in the main loop's poll (at least two fds, a time-out of no frame
   // or timer due within 32 ms), seen on two samples in a row: every event and posted message so far

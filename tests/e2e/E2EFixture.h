@@ -123,7 +123,7 @@ class EditorFixture : public ::testing::Test {
     auto e = std::make_unique<Editor>(TestScratchDir() / name);
     EXPECT_TRUE(e->Start(args));
     const unsigned long w = e->WaitWindow(kMain);
-    EXPECT_NE(w, 0u) << "no main window";
+    EXPECT_NE(w, 0u) << "no main window: " << e->Describe();
     if (w == 0) return e;
     e->InputIdle();
     Resize(*e, w, 1280, 1024);

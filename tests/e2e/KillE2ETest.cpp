@@ -88,7 +88,7 @@ TEST_F(KillE2E, AKillDuringSaveLeavesTheOldOrTheNewQuiz) {
     for (std::size_t f = 0; f < kFiles; ++f) {
       Editor& e = *editors[f];
       const unsigned long w = e.WaitWindow(kMain);
-      ASSERT_NE(w, 0u) << "the editor did not start on " << files[f] << " before kill " << next;
+      ASSERT_NE(w, 0u) << "the editor did not start on " << files[f] << " before kill " << next << ": " << e.Describe();
       e.InputIdle();
       EXPECT_EQ(e.MainTitle(), files[f].filename().string() + " - Lumivane(TM) Marnik") << "before kill " << next;
       if (const unsigned long m = OtherWindow(e); m != 0) {
