@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <array>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,16 @@
 namespace {
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The two base64 characters of every 12 bits, as the four bytes of their UTF-16LE code units.
+constexpr std::array<std::uint32_t, 4096> MakeBase64Pairs() {
+  std::array<std::uint32_t, 4096> pairs{};
+  for (std::uint32_t v = 0; v < 4096; ++v)
+    pairs[v] = static_cast<std::uint32_t>(static_cast<unsigned char>(kBase64[v >> 6])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(kBase64[v & 63])) << 16;
+  return pairs;
+}
+constexpr std::array<std::uint32_t, 4096> kBase64Pairs = MakeBase64Pairs();
 constexpr std::size_t kImageChunk = 3 * 64 * 1024;
 
 std::string ParentOf(const std::string& path) {
@@ -277,10 +289,15 @@ std::uint32_t CQuizSAXHandlerSave::AppendBase64(const unsigned char* p, std::siz
     char* o = m_buffer.data() + m_used;
     for (std::size_t g = 0; g < groups; ++g, p += 3, o += 8) {
       const std::uint32_t v = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-      o[0] = kBase64[v >> 18], o[1] = 0;
-      o[2] = kBase64[(v >> 12) & 63], o[3] = 0;
-      o[4] = kBase64[(v >> 6) & 63], o[5] = 0;
-      o[6] = kBase64[v & 63], o[7] = 0;
+      if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t units = kBase64Pairs[v >> 12] | std::uint64_t{kBase64Pairs[v & 0xFFF]} << 32;
+        std::memcpy(o, &units, 8);
+      } else {
+        o[0] = kBase64[v >> 18], o[1] = 0;
+        o[2] = kBase64[(v >> 12) & 63], o[3] = 0;
+        o[4] = kBase64[(v >> 6) & 63], o[5] = 0;
+        o[6] = kBase64[v & 63], o[7] = 0;
+      }
     }
     m_used += groups * 8;
     n -= groups * 3;
