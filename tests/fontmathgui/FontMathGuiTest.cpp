@@ -437,6 +437,17 @@ TEST_F(FontMathTest, FontCommandWithoutAnEditableFieldSaysSo) {
 
 // A face the system lacks stays the record's face: the list shows none, also once it has the focus,
 // and OK gives the record's face back.
+// Shows the font dialog with the keyboard focus in one of its lists; false when either does not come.
+bool ShowWithListFocused(CXFontDialog* dlg, wxListBox* list) {
+  dlg->Show();
+  if (!PumpUntil([&] { return dlg->IsShownOnScreen(); })) return false;
+  FocusForInput(dlg);
+  list->SetFocus();
+  if (!PumpUntil([&] { return wxWindow::FindFocus() == list; })) return false;
+  PumpPending();
+  return true;
+}
+
 TEST_F(FontMathTest, FontDialogKeepsAFaceTheSystemLacks) {
   RichCharFormat f;
   f.mask = CFM_ALL_FIELDS;
@@ -446,12 +457,7 @@ TEST_F(FontMathTest, FontDialogKeepsAFaceTheSystemLacks) {
   auto* list = dynamic_cast<wxListBox*>(dlg->FindWindow(xfont::IDC_FACE));
   ASSERT_NE(list, nullptr);
   ASSERT_GT(list->GetCount(), 0u);
-  dlg->Show();
-  ASSERT_TRUE(PumpUntil([&] { return dlg->IsShownOnScreen(); }));
-  FocusForInput(dlg);
-  list->SetFocus();
-  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == list; }));
-  PumpPending();
+  ASSERT_TRUE(ShowWithListFocused(dlg, list));
   EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
   EXPECT_EQ(dlg->GetState().cfSample.face, "Nowhere Grotesk");
   EXPECT_EQ(dlg->GetCharFormat().face, "Nowhere Grotesk");
@@ -483,12 +489,7 @@ TEST_F(FontMathTest, FontDialogListsWithoutAValueKeepTheFormatWhenFocused) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetSelection(), wxNOT_FOUND) << c.list;
     const RichCharFormat before = dlg->GetCharFormat();
-    dlg->Show();
-    ASSERT_TRUE(PumpUntil([&] { return dlg->IsShownOnScreen(); }));
-    FocusForInput(dlg);
-    list->SetFocus();
-    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == list; }));
-    PumpPending();
+    ASSERT_TRUE(ShowWithListFocused(dlg, list)) << c.list;
     EXPECT_EQ(list->GetSelection(), wxNOT_FOUND) << c.list;
     const RichCharFormat after = dlg->GetCharFormat();
     EXPECT_EQ(after.mask, before.mask) << c.list;
