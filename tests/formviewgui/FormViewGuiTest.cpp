@@ -401,8 +401,13 @@ TEST_F(FormViewTest, AddAndRemoveImageThroughTheRouter) {
   m_ed->Fill(2);
   CPellowenFormView* v = m_ed->view;
   wxr::CCommandRouter& router = wxr::GetCommandRouter();
+  // A blue gradient, so the screenshot shows the thumbnail apart from the empty box.
+  std::string rgba;
+  for (unsigned y = 0; y < 600; ++y)
+    for (unsigned x = 0; x < 900; ++x)
+      rgba += {static_cast<char>(x * 255 / 900), static_cast<char>(y * 255 / 600), '\xE0', '\xFF'};
   image::Image big;
-  ASSERT_EQ(big.CreateBlank(900, 600), image::Ok);
+  ASSERT_EQ(big.LoadFromRgba(900, 600, rgba), image::Ok);
   const std::string png = (TestScratchDir() / "big.png").string();
   ASSERT_EQ(big.SaveToFile(png, "PNG"), image::Ok);
   m_ed->image = png;
