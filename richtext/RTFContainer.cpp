@@ -585,29 +585,46 @@ class HtmlWriter {
 
 // Writes each paragraph as the reader ends it. Paragraphs that come before the font and colour
 // tables are settled wait, with all that follow them, until the whole text is read.
-class HtmlSink : public rtf::ParagraphSink {
+// Passes each paragraph on as it is read, except those read before the font and colour tables have
+// settled: they, and every paragraph after them, wait until the reader has ended.
+class SettledParagraphSink : public rtf::ParagraphSink {
  public:
-  HtmlSink(const rtf::Document& tables, std::string& out) : m_Writer(tables, out) {}
-
   void OnParagraph(const rtf::ParaFormat& format, std::span<rtf::Run> runs, const rtf::CharFormat& endFormat,
-                   bool bTablesSettled) override {
+                   bool bTablesSettled) final {
     if (!bTablesSettled || !m_Waiting.empty()) {
       m_Waiting.push_back(rtf::Paragraph{format, std::vector<rtf::Run>(runs.begin(), runs.end()), endFormat});
       return;
     }
-    m_Writer.WriteParagraph(format, runs);
+    Take(format, runs);
   }
 
+ protected:
+  virtual void Take(const rtf::ParaFormat& format, std::span<const rtf::Run> runs) = 0;
   // After the reader: the tables are final.
-  void Finish() {
-    for (const rtf::Paragraph& para : m_Waiting) m_Writer.WriteParagraph(para.format, para.runs);
+  void TakeWaiting() {
+    for (const rtf::Paragraph& para : m_Waiting) Take(para.format, para.runs);
     m_Waiting.clear();
+  }
+
+ private:
+  std::vector<rtf::Paragraph> m_Waiting;
+};
+
+class HtmlSink : public SettledParagraphSink {
+ public:
+  HtmlSink(const rtf::Document& tables, std::string& out) : m_Writer(tables, out) {}
+
+  void Finish() {
+    TakeWaiting();
     m_Writer.Finish();
   }
 
  private:
+  void Take(const rtf::ParaFormat& format, std::span<const rtf::Run> runs) override {
+    m_Writer.WriteParagraph(format, runs);
+  }
+
   HtmlWriter m_Writer;
-  std::vector<rtf::Paragraph> m_Waiting;
 };
 
 // Texts from this size on are read and written on two threads.
@@ -616,7 +633,7 @@ constexpr std::size_t kPipelinedBytes = 1u << 20;
 // As HtmlSink, with the writer on a second thread: the reader hands it the paragraphs in batches and
 // reads on while the writer writes. For large texts, where reading and writing each take about half
 // the time. Only the writer thread touches out until Finish or Stop returns.
-class PipelinedHtmlSink : public rtf::ParagraphSink {
+class PipelinedHtmlSink : public SettledParagraphSink {
  public:
   PipelinedHtmlSink(const rtf::Document& tables, std::string& out) : m_Writer(m_Tables, out), m_ReaderTables(tables) {
     try {
@@ -631,19 +648,9 @@ class PipelinedHtmlSink : public rtf::ParagraphSink {
 
   bool Started() const { return m_Thread.joinable(); }
 
-  void OnParagraph(const rtf::ParaFormat& format, std::span<rtf::Run> runs, const rtf::CharFormat& endFormat,
-                   bool bTablesSettled) override {
-    if (!bTablesSettled || !m_Waiting.empty()) {
-      m_Waiting.push_back(rtf::Paragraph{format, std::vector<rtf::Run>(runs.begin(), runs.end()), endFormat});
-      return;
-    }
-    Add(format, runs);
-  }
-
   // After the reader: the tables are final. Rethrows what the writer threw.
   void Finish() {
-    for (const rtf::Paragraph& para : m_Waiting) Add(para.format, para.runs);
-    m_Waiting.clear();
+    TakeWaiting();
     Hand();
     Stop();
     if (m_Error) std::rethrow_exception(m_Error);
@@ -687,7 +694,7 @@ class PipelinedHtmlSink : public rtf::ParagraphSink {
     }
   };
 
-  void Add(const rtf::ParaFormat& format, std::span<const rtf::Run> runs) {
+  void Take(const rtf::ParaFormat& format, std::span<const rtf::Run> runs) override {
     for (const rtf::Run& run : runs) {
       m_Fill.runs.push_back(FlatRun{run.format, m_Fill.text.size(), run.text.size()});
       m_Fill.text += run.text;
@@ -757,13 +764,12 @@ class PipelinedHtmlSink : public rtf::ParagraphSink {
 
   // What each thread writes as it goes stands on cache lines of its own (kLine apart).
   static constexpr std::size_t kLine = 64;
-  // The writer's.
-  rtf::Document m_Tables;  // its copy of the tables
+  // The writer's (apart from the base's waiting paragraphs, which are the reader's).
+  alignas(kLine) rtf::Document m_Tables;  // its copy of the tables
   HtmlWriter m_Writer;
   Batch m_Work;
   // The reader's.
   alignas(kLine) const rtf::Document& m_ReaderTables;  // filled as it reads
-  std::vector<rtf::Paragraph> m_Waiting;
   Batch m_Fill;
   // Under m_Mutex: the batches handed over, and those written, to be filled again.
   alignas(kLine) std::deque<Batch> m_Queue;
