@@ -2,8 +2,10 @@
 // field had the keyboard focus: the question text, an answer editor's field or a title field.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <wx/frame.h>
 #include <wx/sizer.h>
@@ -162,6 +164,25 @@ class BackgroundPressTest : public ::testing::Test {
     for (int i = 0; i < m_view->GetDialogCount(); ++i) EXPECT_FALSE(m_view->GetQuestionDlg(i)->CanFormat());
   }
 
+  // For every case: its field focused, then a press at a free point of a window (the k-th case's
+  // point from where(k)) leaves every field deselected.
+  void ExpectPressesDeselect(const std::function<std::pair<wxWindow*, wxPoint>(int)>& where) {
+    int k = 0;
+    for (const FocusCase& c : kCases) {
+      SCOPED_TRACE(c.name);
+      RichField* field = FieldOf(c);
+      ASSERT_NE(field, nullptr);
+      ASSERT_TRUE(FocusField(field, c.question));
+      ASSERT_EQ(BoldEnabled(), c.bFormats);
+      const auto [window, at] = where(k++);
+      ASSERT_GE(at.x, 0);
+      ClickAt(window->ClientToScreen(at));
+      ASSERT_TRUE(PumpUntil([&] { return m_view->IsDeselected(); }));
+      Settle();
+      ExpectDeselected();
+    }
+  }
+
   CPellowenDoc m_doc;
   CEditSession m_session;
   wxFrame* m_frame = nullptr;
@@ -169,21 +190,10 @@ class BackgroundPressTest : public ::testing::Test {
 };
 
 TEST_F(BackgroundPressTest, APressOnTheViewsBackgroundDeselectsEveryField) {
-  int k = 0;
-  for (const FocusCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    RichField* field = FieldOf(c);
-    ASSERT_NE(field, nullptr);
-    ASSERT_TRUE(FocusField(field, c.question));
-    ASSERT_EQ(BoldEnabled(), c.bFormats);
-    // Right of the dialogs: the view's own background.
-    const wxPoint at = FreePoint(m_view, m_view->GetTitleDlg()->GetSize().x + 8 + 20 * k++);
-    ASSERT_GE(at.x, 0);
-    ClickAt(m_view->ClientToScreen(at));
-    ASSERT_TRUE(PumpUntil([&] { return m_view->IsDeselected(); }));
-    Settle();
-    ExpectDeselected();
-  }
+  // Right of the dialogs: the view's own background.
+  ExpectPressesDeselect([this](int k) {
+    return std::pair<wxWindow*, wxPoint>(m_view, FreePoint(m_view, m_view->GetTitleDlg()->GetSize().x + 8 + 20 * k));
+  });
   m_view->Refresh();
   m_view->Update();
   PumpPending();
@@ -192,23 +202,12 @@ TEST_F(BackgroundPressTest, APressOnTheViewsBackgroundDeselectsEveryField) {
 }
 
 TEST_F(BackgroundPressTest, APressOnTheTitleBlocksBackgroundDeselectsEveryField) {
-  int k = 0;
-  for (const FocusCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    RichField* field = FieldOf(c);
-    ASSERT_NE(field, nullptr);
-    ASSERT_TRUE(FocusField(field, c.question));
-    ASSERT_EQ(BoldEnabled(), c.bFormats);
+  ExpectPressesDeselect([this](int k) {
     m_view->ScrollToPosition(0);
     PumpPending();
     CTitleDialog* title = m_view->GetTitleDlg();
-    const wxPoint at = FreePoint(title, 4 + 20 * k++);
-    ASSERT_GE(at.x, 0);
-    ClickAt(title->ClientToScreen(at));
-    ASSERT_TRUE(PumpUntil([&] { return m_view->IsDeselected(); }));
-    Settle();
-    ExpectDeselected();
-  }
+    return std::pair<wxWindow*, wxPoint>(title, FreePoint(title, 4 + 20 * k));
+  });
 }
 
 TEST_F(BackgroundPressTest, AFieldPressAfterTheBackgroundSelectsAgain) {
