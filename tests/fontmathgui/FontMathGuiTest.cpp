@@ -94,21 +94,19 @@ struct Editor {
     view->OnInitialUpdate();
     PumpPending();
   }
-  // Two questions: a multiple choice with answers and one with text only.
+  // Two multiple-choice questions, each with two answers, the first correct.
   void Fill() {
     while (doc->GetQuestionCount(true) < 2) doc->AddQuestion(-1, false);
-    CQuestionMultipleChoiceStatic mc;
-    mc.SetText(Rtf("Which is smaller?"));
-    mc.SetAnswer1(Rtf("two"));
-    mc.SetAnswer2(Rtf("three"));
-    mc.SetCorrectAnswer(1);
-    doc->SetQuestion(0, &mc);
-    CQuestionMultipleChoiceStatic second;
-    second.SetText(Rtf("Compare a and b"));
-    second.SetAnswer1(Rtf("yes"));
-    second.SetAnswer2(Rtf("no"));
-    second.SetCorrectAnswer(1);
-    doc->SetQuestion(1, &second);
+    const auto put = [&](int i, const char* text, const char* a1, const char* a2) {
+      CQuestionMultipleChoiceStatic mc;
+      mc.SetText(Rtf(text));
+      mc.SetAnswer1(Rtf(a1));
+      mc.SetAnswer2(Rtf(a2));
+      mc.SetCorrectAnswer(1);
+      doc->SetQuestion(i, &mc);
+    };
+    put(0, "Which is smaller?", "two", "three");
+    put(1, "Compare a and b", "yes", "no");
     doc->UpdateAllViews(nullptr);
     PumpPending();
   }
